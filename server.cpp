@@ -1,0 +1,98 @@
+#include "server.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+Server::Server(QWidget *parent)
+    : QDialog(parent)
+{
+    // The widgets get no parent yet: if listening fails they must never
+    // appear in the dialog, so they are adopted only by the layout below.
+    statusLabel = new QLabel;
+    quitButton = new QPushButton(tr("Quit"));
+    quitButton->setAutoDefault(false);
+    history = new QTextEdit;
+
+    tcpServer = new QTcpServer(this);
+    // IPv4 only: QHostAddress::Any would also listen on [::].
+    if (!tcpServer->listen(QHostAddress::AnyIPv4, 0)) {
+        QMessageBox::critical(this, tr("Motlet Server"),
+                              tr("Unable to start the server: %1.")
+                                  .arg(tcpServer->errorString()));
+        close();
+        delete statusLabel;
+        delete quitButton;
+        delete history;
+        statusLabel = nullptr;
+        quitButton = nullptr;
+        history = nullptr;
+        return;
+    }
+
+    statusLabel->setText(tr("The server is running on port %1.\n"
+                            "Run the Motlet Client example now.")
+                             .arg(tcpServer->serverPort()));
+
+    motlets << tr("You've been leading a dog's life. Stay off the furniture.")
+            << tr("You've got to think about tomorrow.")
+            << tr("You will be surprised by a loud noise.")
+            << tr("You will feel hungry again in another hour.")
+            << tr("You might have mail.")
+            << tr("You cannot kill time without injuring eternity.")
+            << tr("Computers are not intelligent. They only think they are.");
+
+    connect(quitButton, &QPushButton::clicked, this, &Server::close);
+    connect(tcpServer, &QTcpServer::newConnection, this, &Server::doEcho);
+
+    QHBoxLayout *buttonLayout = new QHBoxLayout;
+    buttonLayout->addStretch(1);
+    buttonLayout->addWidget(quitButton);
+    buttonLayout->addStretch(1);
+
+    QVBoxLayout *mainLayout = new QVBoxLayout;
+    mainLayout->addWidget(statusLabel);
+    mainLayout->addLayout(buttonLayout);
+    mainLayout->addWidget(history);
+    setLayout(mainLayout);
+
+    setWindowTitle(tr("Motlet Server 2"));
+}
+
+bool Server::isListening() const
+{
+    return tcpServer->isListening();
+}
+
+void Server::doEcho()
+{
+    QTcpSocket *clientConnection = tcpServer->nextPendingConnection();
+    if (!clientConnection)
+        return;
+
+    // One frame: a 16-bit size of what follows, then the saying as a
+    // QString, in the data-stream format every client of ours reads.
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_0);
+    out << quint16(0);
+    out << motlets.at(std::rand() % motlets.size());
+    out.device()->seek(0);
+    out << quint16(block.size() - sizeof(quint16));
+
+    connect(clientConnection, &QAbstractSocket::disconnected,
+            clientConnection, &QObject::deleteLater);
+    clientConnection->write(block);
+    history->append(tr("Sending motlet to %1").arg(clientConnection->peerPort()));
+    clientConnection->disconnectFromHost();
+}

@@ -1,0 +1,34 @@
+#ifndef SERVER_H
+#define SERVER_H
+
+#include <QDialog>
+#include <QStringList>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QPushButton;
+class QTcpServer;
+class QTextEdit;
+QT_END_NAMESPACE
+
+class Server : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Server(QWidget *parent = nullptr);
+
+    bool isListening() const;
+
+private slots:
+    void doEcho();
+
+private:
+    QTextEdit *history;
+    QLabel *statusLabel;
+    QPushButton *quitButton;
+    QTcpServer *tcpServer;
+    QStringList motlets;
+};
+
+#endif // SERVER_H

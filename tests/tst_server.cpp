@@ -1,0 +1,464 @@
+#include "server.h"
+
+#include <QApplication>
+#include <QHostAddress>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// The seven sayings and the frame each must produce, written out by hand so
+// that the test does not share the server's encoder.
+static const char *const sayings[] = {
+    "You've been leading a dog's life. Stay off the furniture.",
+    "You've got to think about tomorrow.",
+    "You will be surprised by a loud noise.",
+    "You will feel hungry again in another hour.",
+    "You might have mail.",
+    "You cannot kill time without injuring eternity.",
+    "Computers are not intelligent. They only think they are.",
+};
+
+static QByteArray expectedFrame(const char *saying)
+{
+    const int n = int(qstrlen(saying));
+    QByteArray frame;
+    const quint16 blockSize = quint16(4 + 2 * n);
+    frame.append(char(blockSize >> 8)).append(char(blockSize & 0xff));
+    const quint32 byteCount = quint32(2 * n);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame.append(char((byteCount >> shift) & 0xff));
+    for (int i = 0; i < n; ++i)
+        frame.append('\0').append(saying[i]);
+    return frame;
+}
+
+static int sayingIndexOf(const QByteArray &frame)
+{
+    for (int i = 0; i < 7; ++i) {
+        if (frame == expectedFrame(sayings[i]))
+            return i;
+    }
+    return -1;
+}
+
+class tst_Server : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void frameTable_data();
+    void frameTable();
+    void everyConnectionGetsOneWholeFrame();
+    void picksFollowTheGenerator();
+    void clientSendingDataGetsOneFrame_data();
+    void clientSendingDataGetsOneFrame();
+    void clientLeavingAtOnceIsStillLogged_data();
+    void clientLeavingAtOnceIsStillLogged();
+    void concurrentClientsGetTheirOwnLines();
+
+    void statusText();
+    void windowTitleAndWidgets();
+    void quitIsCentredAndNeverDefault();
+    void returnDoesNotClose_data();
+    void returnDoesNotClose();
+    void closingEndsTheLoopWithZero_data();
+    void closingEndsTheLoopWithZero();
+    void twoServersGetTheirOwnPorts();
+
+    void listenFailureIsReported();
+
+private:
+    quint16 port() const { return server->findChild<QTcpServer *>()->serverPort(); }
+    QStringList logLines() const;
+    // Connects, optionally sends, then collects every byte until the server
+    // closes. Fails the test when the connection does not end in time.
+    QByteArray fetch(const QByteArray &toSend = QByteArray(), quint16 *localPort = nullptr);
+
+    std::unique_ptr<Server> server;
+};
+
+void tst_Server::initTestCase()
+{
+    std::srand(uint(QTime(0, 0, 0).secsTo(QTime::currentTime())));
+}
+
+void tst_Server::init()
+{
+    server = std::make_unique<Server>();
+    QVERIFY(server->isListening());
+    server->show();
+    QVERIFY(QTest::qWaitForWindowExposed(server.get()));
+}
+
+void tst_Server::cleanup()
+{
+    server.reset();
+}
+
+QStringList tst_Server::logLines() const
+{
+    const QString text = server->findChild<QTextEdit *>()->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QByteArray tst_Server::fetch(const QByteArray &toSend, quint16 *localPort)
+{
+    QTcpSocket socket;
+    QByteArray received;
+    connect(&socket, &QIODevice::readyRead, &socket, [&] { received += socket.readAll(); });
+    QSignalSpy disconnected(&socket, &QAbstractSocket::disconnected);
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    if (!socket.waitForConnected(5000))
+        return QByteArray("connect failed: ") + socket.errorString().toUtf8();
+    if (localPort)
+        *localPort = socket.localPort();
+    if (!toSend.isEmpty())
+        socket.write(toSend);
+    if (!disconnected.wait(5000) && socket.state() != QAbstractSocket::UnconnectedState)
+        return QByteArray("no end of stream");
+    received += socket.readAll();
+    return received;
+}
+
+void tst_Server::frameTable_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("totalBytes");
+    QTest::addColumn<QByteArray>("header");
+
+    QTest::newRow("0 dog's life") << 0 << 120 << QByteArray::fromHex("007600000072");
+    QTest::newRow("1 tomorrow") << 1 << 76 << QByteArray::fromHex("004A00000046");
+    QTest::newRow("2 loud noise") << 2 << 82 << QByteArray::fromHex("00500000004C");
+    QTest::newRow("3 hungry") << 3 << 92 << QByteArray::fromHex("005A00000056");
+    QTest::newRow("4 mail") << 4 << 46 << QByteArray::fromHex("002C00000028");
+    QTest::newRow("5 eternity") << 5 << 100 << QByteArray::fromHex("00620000005E");
+    QTest::newRow("6 computers") << 6 << 118 << QByteArray::fromHex("007400000070");
+}
+
+// Checks the hand-made frames against the published sizes and headers, so
+// that the comparisons below rest on the right bytes.
+void tst_Server::frameTable()
+{
+    QFETCH(int, index);
+    QFETCH(int, totalBytes);
+    QFETCH(QByteArray, header);
+
+    const QByteArray frame = expectedFrame(sayings[index]);
+    QCOMPARE(frame.size(), totalBytes);
+    QCOMPARE(frame.left(6), header);
+    QVERIFY(frame.endsWith(QByteArray::fromHex("002E")));
+}
+
+void tst_Server::everyConnectionGetsOneWholeFrame()
+{
+    // 140 draws miss one of seven sayings with a chance of about 3e-9.
+    int seen[7] = {};
+    for (int i = 0; i < 140; ++i) {
+        const QByteArray frame = fetch();
+        const int index = sayingIndexOf(frame);
+        if (index < 0)
+            QFAIL(qPrintable("connection " + QString::number(i) + " got " + frame.toHex(' ')));
+        ++seen[index];
+    }
+    for (int i = 0; i < 7; ++i)
+        QVERIFY2(seen[i] > 0, sayings[i]);
+    QTRY_COMPARE(logLines().size(), 140);
+}
+
+void tst_Server::picksFollowTheGenerator()
+{
+    // Each delivery is one draw of the C library's generator, modulo seven.
+    const unsigned seed = 4242;
+    std::srand(seed);
+    QList<int> expected;
+    for (int i = 0; i < 50; ++i)
+        expected << std::rand() % 7;
+
+    std::srand(seed);
+    QList<int> got;
+    for (int i = 0; i < 50; ++i)
+        got << sayingIndexOf(fetch());
+    QCOMPARE(got, expected);
+}
+
+void tst_Server::clientSendingDataGetsOneFrame_data()
+{
+    QTest::addColumn<QByteArray>("toSend");
+
+    QTest::newRow("a line") << QByteArray("hello server\r\n");
+    QTest::newRow("a fake frame") << expectedFrame(sayings[4]);
+    QTest::newRow("binary junk") << QByteArray::fromHex("00ff00ff7f80deadbeef");
+    QTest::newRow("64 KiB") << QByteArray(64 * 1024, 'x');
+}
+
+void tst_Server::clientSendingDataGetsOneFrame()
+{
+    QFETCH(QByteArray, toSend);
+
+    const QByteArray frame = fetch(toSend);
+    QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
+    QTRY_COMPARE(logLines().size(), 1);
+    // The server goes on serving.
+    QVERIFY(sayingIndexOf(fetch()) >= 0);
+}
+
+void tst_Server::clientLeavingAtOnceIsStillLogged_data()
+{
+    QTest::addColumn<bool>("reset");
+
+    QTest::newRow("close") << false;
+    QTest::newRow("reset") << true;
+}
+
+void tst_Server::clientLeavingAtOnceIsStillLogged()
+{
+    QFETCH(bool, reset);
+
+    quint16 leaverPort = 0;
+    {
+        QTcpSocket leaver;
+        leaver.connectToHost(QHostAddress::LocalHost, port());
+        QVERIFY(leaver.waitForConnected(5000));
+        leaverPort = leaver.localPort();
+        if (reset)
+            leaver.abort();
+        else
+            leaver.disconnectFromHost();
+    }
+    QTRY_COMPARE(logLines(), QStringList("Sending motlet to " + QString::number(leaverPort)));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(sayingIndexOf(fetch()) >= 0);
+    QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
+}
+
+void tst_Server::concurrentClientsGetTheirOwnLines()
+{
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    QStringList expectedLines;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, port());
+    }
+    for (auto &client : clients) {
+        QVERIFY(client->waitForConnected(5000));
+        expectedLines << "Sending motlet to " + QString::number(client->localPort());
+    }
+    for (auto &client : clients) {
+        QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(sayingIndexOf(client->readAll()) >= 0);
+    }
+    QStringList lines = logLines();
+    QCOMPARE(lines.size(), expectedLines.size());
+    // The listener hands the connections over in the order they were
+    // accepted, which need not be the order of connectToHost().
+    lines.sort();
+    expectedLines.sort();
+    QCOMPARE(lines, expectedLines);
+
+    // One at a time, the order of the lines is the order of the clients.
+    QStringList ordered;
+    for (int i = 0; i < 3; ++i) {
+        quint16 clientPort = 0;
+        fetch(QByteArray(), &clientPort);
+        ordered << "Sending motlet to " + QString::number(clientPort);
+    }
+    QTRY_COMPARE(logLines().mid(5), ordered);
+}
+
+void tst_Server::statusText()
+{
+    const QString text = server->findChild<QLabel *>()->text();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1), QStringLiteral("Run the Motlet Client example now."));
+
+    const QString prefix = QStringLiteral("The server is running on port ");
+    QVERIFY(lines.at(0).startsWith(prefix));
+    QVERIFY(lines.at(0).endsWith(QLatin1Char('.')));
+    const QString digits = lines.at(0).mid(prefix.size()).chopped(1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(digits).hasMatch(),
+             qPrintable(digits));
+    QCOMPARE(digits.toUShort(), port());
+
+    // The port shown is the one that answers.
+    QVERIFY(sayingIndexOf(fetch()) >= 0);
+}
+
+void tst_Server::windowTitleAndWidgets()
+{
+    QCOMPARE(server->windowTitle(), QStringLiteral("Motlet Server 2"));
+    QTextEdit *history = server->findChild<QTextEdit *>();
+    QVERIFY(history);
+    QVERIFY(history->toPlainText().isEmpty());
+    QVERIFY(!history->isReadOnly());
+
+    // Text typed into the log changes nothing for the service.
+    QTest::keyClicks(history, "typed by the user");
+    QCOMPARE(history->toPlainText(), QStringLiteral("typed by the user"));
+    QVERIFY(sayingIndexOf(fetch()) >= 0);
+    QTRY_COMPARE(logLines().size(), 2);
+    QVERIFY(logLines().at(1).startsWith("Sending motlet to "));
+
+    QTcpServer *listener = server->findChild<QTcpServer *>();
+    QCOMPARE(listener->serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
+}
+
+void tst_Server::quitIsCentredAndNeverDefault()
+{
+    QPushButton *quit = server->findChild<QPushButton *>();
+    QVERIFY(quit);
+    QCOMPARE(quit->text(), QStringLiteral("Quit"));
+    QVERIFY(!quit->autoDefault());
+    QVERIFY(!quit->isDefault());
+
+    server->resize(600, 400);
+    QTRY_COMPARE(server->width(), 600);
+    const int buttonCentre = quit->mapTo(server.get(), quit->rect().center()).x();
+    QVERIFY2(qAbs(buttonCentre - server->rect().center().x()) <= 1,
+             qPrintable(QString::number(buttonCentre)));
+
+    // Top to bottom: status text, button, log.
+    QLabel *label = server->findChild<QLabel *>();
+    QTextEdit *history = server->findChild<QTextEdit *>();
+    QVERIFY(label->geometry().bottom() < quit->geometry().top());
+    QVERIFY(quit->geometry().bottom() < history->geometry().top());
+}
+
+void tst_Server::returnDoesNotClose_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("focusOnQuit");
+
+    QTest::newRow("Return, focus on Quit") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter, focus on Quit") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Return, focus on dialog") << int(Qt::Key_Return) << false;
+}
+
+void tst_Server::returnDoesNotClose()
+{
+    QFETCH(int, key);
+    QFETCH(bool, focusOnQuit);
+
+    QPushButton *quit = server->findChild<QPushButton *>();
+    QSignalSpy clicked(quit, &QPushButton::clicked);
+    QWidget *target = server.get();
+    if (focusOnQuit) {
+        quit->setFocus();
+        target = quit;
+    }
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(clicked.size(), 0);
+    QVERIFY(server->isVisible());
+}
+
+void tst_Server::closingEndsTheLoopWithZero_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Quit") << "quit";
+    QTest::newRow("Esc") << "escape";
+    QTest::newRow("window close") << "close";
+}
+
+void tst_Server::closingEndsTheLoopWithZero()
+{
+    QFETCH(QString, how);
+
+    QTimer::singleShot(0, server.get(), [this, how] {
+        if (how == QLatin1String("quit"))
+            QTest::mouseClick(server->findChild<QPushButton *>(), Qt::LeftButton);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(server.get(), Qt::Key_Escape);
+        else
+            server->windowHandle()->close();
+    });
+    // A guard, so that a failure cannot hang the test run.
+    QTimer::singleShot(10000, server.get(), [this] { server->done(42); });
+    QCOMPARE(server->exec(), 0);
+    QVERIFY(!server->isVisible());
+}
+
+void tst_Server::twoServersGetTheirOwnPorts()
+{
+    Server second;
+    QVERIFY(second.isListening());
+    const quint16 secondPort = second.findChild<QTcpServer *>()->serverPort();
+    QVERIFY(secondPort != port());
+    QVERIFY(sayingIndexOf(fetch()) >= 0);
+}
+
+void tst_Server::listenFailureIsReported()
+{
+    server.reset();
+
+    // Leave the process no descriptor to spare: every number below the
+    // lowest free one is taken, so the limit is set right there.
+    const int lowestFree = ::dup(0);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    QString toolkitError;
+    {
+        QTcpServer probe;
+        QVERIFY(!probe.listen(QHostAddress::AnyIPv4, 0));
+        toolkitError = probe.errorString();
+    }
+
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool boxSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        boxSeen = true;
+        title = box->windowTitle();
+        text = box->text();
+        buttons = box->standardButtons();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Server failed;
+    setrlimit(RLIMIT_NOFILE, &saved);
+
+    QVERIFY(boxSeen);
+    QCOMPARE(title, QStringLiteral("Motlet Server"));
+    QCOMPARE(text, "Unable to start the server: " + toolkitError + ".");
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(icon, QMessageBox::Critical);
+
+    QVERIFY(!failed.isListening());
+    QVERIFY(!failed.isVisible());
+    QVERIFY(failed.windowTitle().isEmpty());
+    QVERIFY(!failed.layout());
+    QVERIFY(!failed.findChild<QLabel *>());
+    QVERIFY(!failed.findChild<QPushButton *>());
+    QVERIFY(!failed.findChild<QTextEdit *>());
+}
+
+QTEST_MAIN(tst_Server)
+#include "tst_server.moc"
