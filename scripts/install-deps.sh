@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for a purpose:
+#   build  - compile and run the server
+#   test   - build, plus what the test suite needs
+#   bench  - test, plus what the benchmark needs
+# It does nothing when everything is there, and never installs examples,
+# demos or documentation.
+set -euo pipefail
+
+purpose=${1:-build}
+packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins)
+case "$purpose" in
+build) ;;
+test) packages+=(xvfb libxcb1-dev x11proto-dev) ;;
+bench) packages+=(xvfb libxcb1-dev x11proto-dev socat gnuplot-nox procps) ;;
+*) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "$0: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

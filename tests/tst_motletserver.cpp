@@ -1,0 +1,230 @@
+#include "sayings.h"
+#include "xsession.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <X11/keysym.h>
+
+namespace {
+
+struct ListeningSocket
+{
+    QString family;
+    QByteArray address; // as the kernel lists it, in hex
+    quint16 port = 0;
+};
+
+// The TCP sockets this process listens on, read from the kernel's tables of
+// the process's own network namespace.
+QList<ListeningSocket> listeningSocketsOf(qint64 pid)
+{
+    const QString procDir = QStringLiteral("/proc/%1").arg(pid);
+    QSet<QByteArray> inodes;
+    const QDir fds(procDir + QStringLiteral("/fd"));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(),
+                                          target, sizeof(target) - 1);
+        const QByteArray link(target, length > 0 ? int(length) : 0);
+        if (link.startsWith("socket:["))
+            inodes.insert(link.mid(8).chopped(1));
+    }
+    QList<ListeningSocket> result;
+    for (const char *family : { "tcp", "tcp6" }) {
+        QFile table(procDir + QStringLiteral("/net/") + QLatin1String(family));
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        table.readLine(); // column titles
+        while (!table.atEnd()) {
+            const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+            // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+            if (fields.size() < 10 || fields.at(3) != "0A" || !inodes.contains(fields.at(9)))
+                continue;
+            const QList<QByteArray> local = fields.at(1).split(':');
+            result.append({ QLatin1String(family), local.at(0), quint16(local.at(1).toUInt(nullptr, 16)) });
+        }
+    }
+    return result;
+}
+
+QByteArray fetchFrom(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return "connect failed: " + socket.errorString().toUtf8();
+    QByteArray received;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        received += socket.readAll();
+    received += socket.readAll();
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        return "no end of stream after " + received.toHex(' ');
+    return received;
+}
+
+} // namespace
+
+class tst_MotletServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void servesAndEnds_data();
+    void servesAndEnds();
+    void listenFailureExitsWithOne();
+
+private:
+    void prepare(QProcess &process);
+    bool finish(QProcess &process, int expectedCode);
+
+    XSession x;
+    QTemporaryDir runtimeDir;
+};
+
+void tst_MotletServer::initTestCase()
+{
+    QString error;
+    QVERIFY2(x.start(&error), qPrintable(error));
+    QVERIFY(runtimeDir.isValid());
+    QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_MotletServer::prepare(QProcess &process)
+{
+    // A desktop session's environment: its own display and runtime directory.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    process.setProcessEnvironment(env);
+    process.setProgram(QStringLiteral(MOTLET_SERVER_BINARY));
+}
+
+// Waits for the program to end and checks how it ended; it must have
+// printed nothing at all.
+bool tst_MotletServer::finish(QProcess &process, int expectedCode)
+{
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("the program did not end");
+        return false;
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != expectedCode
+        || !out.isEmpty() || !err.isEmpty()) {
+        qWarning("exit status %d (crashed: %d), stdout \"%s\", stderr \"%s\"", process.exitCode(),
+                 process.exitStatus() == QProcess::CrashExit, out.constData(), err.constData());
+        return false;
+    }
+    return true;
+}
+
+void tst_MotletServer::servesAndEnds_data()
+{
+    QTest::addColumn<bool>("byEscape");
+
+    QTest::newRow("Esc") << true;
+    QTest::newRow("window close") << false;
+}
+
+void tst_MotletServer::servesAndEnds()
+{
+    QFETCH(bool, byEscape);
+
+    QProcess server;
+    prepare(server);
+    server.start();
+    QVERIFY(server.waitForStarted());
+
+    QList<ListeningSocket> sockets;
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = listeningSocketsOf(server.processId())).isEmpty(), 10000);
+    QCOMPARE(sockets.size(), 1);
+    QCOMPARE(sockets.at(0).family, QStringLiteral("tcp"));
+    QCOMPARE(sockets.at(0).address, QByteArray("00000000"));
+
+    const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
+    QVERIFY(window);
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray frame = fetchFrom(sockets.at(0).port);
+        QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
+    }
+
+    if (byEscape)
+        x.pressKey(window, XK_Escape);
+    else
+        x.requestClose(window);
+    QVERIFY(finish(server, 0));
+}
+
+void tst_MotletServer::listenFailureExitsWithOne()
+{
+    QProcess server;
+    prepare(server);
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    // In a network namespace of its own, the program finds every port it
+    // could be given already taken by two listeners that it inherits.
+    server.setChildProcessModifier([uid, gid] {
+        auto writeFile = [](const char *path, const char *text) {
+            const int fd = ::open(path, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, text, strlen(text)) == ssize_t(strlen(text));
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        };
+        if (uid != 0) {
+            char map[64];
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+                _exit(97);
+            writeFile("/proc/self/setgroups", "deny");
+            snprintf(map, sizeof(map), "0 %u 1", unsigned(uid));
+            writeFile("/proc/self/uid_map", map);
+            snprintf(map, sizeof(map), "0 %u 1", unsigned(gid));
+            writeFile("/proc/self/gid_map", map);
+        } else if (unshare(CLONE_NEWNET) != 0) {
+            _exit(97);
+        }
+        if (!writeFile("/proc/sys/net/ipv4/ip_local_port_range", "40000 40001"))
+            _exit(98);
+        for (int port : { 40000, 40001 }) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address = {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(uint16_t(port));
+            address.sin_addr.s_addr = htonl(INADDR_ANY);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+                || ::listen(fd, 1) != 0)
+                _exit(99);
+        }
+    });
+    server.start();
+    QVERIFY(server.waitForStarted());
+
+    const xcb_window_t box = x.waitForWindow("Motlet Server", 10000);
+    if (!box && server.state() == QProcess::NotRunning && server.exitCode() >= 97)
+        QSKIP("this machine does not let the test make a network namespace");
+    QVERIFY(box);
+    // The empty dialog is never shown.
+    QVERIFY(!x.findWindow("Motlet Server 2"));
+    QVERIFY(server.state() == QProcess::Running);
+    x.pressKey(box, XK_Return);
+    QVERIFY(finish(server, 1));
+}
+
+QTEST_GUILESS_MAIN(tst_MotletServer)
+#include "tst_motletserver.moc"

@@ -1,0 +1,177 @@
+#include "xsession.h"
+
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+XSession::~XSession()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000))
+            m_xvfb.kill();
+        m_xvfb.waitForFinished(5000);
+    }
+}
+
+bool XSession::start(QString *error)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        *error = QStringLiteral("Xvfb is not installed");
+        return false;
+    }
+    // -displayfd lets the server pick a free display and tell us which.
+    m_xvfb.setProgram(xvfb);
+    m_xvfb.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("1024x768x24") });
+    m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+    m_xvfb.setStandardErrorFile(QProcess::nullDevice());
+    m_xvfb.start();
+    if (!m_xvfb.waitForStarted(5000)) {
+        *error = QStringLiteral("Xvfb did not start: ") + m_xvfb.errorString();
+        return false;
+    }
+    QByteArray number;
+    QDeadlineTimer deadline(15000);
+    while (!number.contains('\n') && !deadline.hasExpired()) {
+        m_xvfb.waitForReadyRead(200);
+        number += m_xvfb.readAllStandardOutput();
+        if (m_xvfb.state() == QProcess::NotRunning)
+            break;
+    }
+    if (!number.contains('\n')) {
+        *error = QStringLiteral("Xvfb gave no display number");
+        return false;
+    }
+    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+
+    int screen = 0;
+    m_connection = xcb_connect(m_display.toLatin1().constData(), &screen);
+    if (xcb_connection_has_error(m_connection)) {
+        *error = QStringLiteral("cannot connect to ") + m_display;
+        return false;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (; screen > 0; --screen)
+        xcb_screen_next(&it);
+    m_root = it.data->root;
+    return true;
+}
+
+xcb_atom_t XSession::atom(const char *name)
+{
+    xcb_intern_atom_cookie_t cookie = xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)>
+        reply(xcb_intern_atom_reply(m_connection, cookie, nullptr), &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t XSession::findWindow(const QByteArray &title)
+{
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    const xcb_atom_t netWmName = atom("_NET_WM_NAME");
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &free);
+    if (!tree)
+        return 0;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+            xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
+            &free);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> name(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, children[i], netWmName,
+                                                    utf8, 0, 1024),
+                                   nullptr),
+            &free);
+        if (!name)
+            continue;
+        const QByteArray value(static_cast<const char *>(xcb_get_property_value(name.get())),
+                               xcb_get_property_value_length(name.get()));
+        if (value == title)
+            return children[i];
+    }
+    return 0;
+}
+
+xcb_window_t XSession::waitForWindow(const QByteArray &title, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (xcb_window_t window = findWindow(title))
+            return window;
+        if (deadline.hasExpired())
+            return 0;
+        QThread::msleep(50);
+    }
+}
+
+xcb_keycode_t XSession::keycodeOf(xcb_keysym_t keysym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(m_connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> mapping(
+        xcb_get_keyboard_mapping_reply(
+            m_connection,
+            xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(count)), nullptr),
+        &free);
+    if (!mapping)
+        return 0;
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perKeycode = mapping->keysyms_per_keycode;
+    for (int i = 0; i < count * perKeycode; ++i) {
+        if (keysyms[i] == keysym)
+            return xcb_keycode_t(setup->min_keycode + i / perKeycode);
+    }
+    return 0;
+}
+
+void XSession::pressKey(xcb_window_t window, xcb_keysym_t keysym)
+{
+    // There is no window manager to hand out the focus, so take it for the
+    // window, as a click on it would.
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    xcb_key_press_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.detail = keycodeOf(keysym);
+    event.root = m_root;
+    event.event = window;
+    event.same_screen = 1;
+    for (uint8_t type : { uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE) }) {
+        event.response_type = type;
+        xcb_send_event(m_connection, 0, window,
+                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS
+                                             : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char *>(&event));
+    }
+    xcb_flush(m_connection);
+}
+
+void XSession::requestClose(xcb_window_t window)
+{
+    // What a window manager sends when the user closes a window from its frame.
+    xcb_client_message_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+}
