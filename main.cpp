@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTime>
 
 #include <cstdlib>
@@ -8,6 +9,14 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Painting hands large fills to the global thread pool, and every new
+    // pool thread needs a descriptor for its event loop; without one the
+    // process aborts. Start the one thread now and keep it, so that running
+    // out of descriptors under load never kills the server.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->start([] {});
     Server server;
     // The failure has been reported to the user already; end with an error
     // instead of showing an empty window.

@@ -7,9 +7,10 @@
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QPushButton;
-class QTcpServer;
 class QTextEdit;
 QT_END_NAMESPACE
+
+class Listener;
 
 class Server : public QDialog
 {
@@ -27,7 +28,7 @@ private:
     QTextEdit *history;
     QLabel *statusLabel;
     QPushButton *quitButton;
-    QTcpServer *tcpServer;
+    Listener *tcpServer;
     QStringList motlets;
 };
 

@@ -1,10 +1,11 @@
 #ifndef SAYINGS_H
 #define SAYINGS_H
 
-#include <QByteArray>
+#include <cstring>
+#include <string>
 
 // The seven sayings and the frame each must produce, written out by hand so
-// that the tests do not share the server's encoder.
+// that tests and tools do not share the server's encoder.
 inline const char *const sayings[] = {
     "You've been leading a dog's life. Stay off the furniture.",
     "You've got to think about tomorrow.",
@@ -14,26 +15,31 @@ inline const char *const sayings[] = {
     "You cannot kill time without injuring eternity.",
     "Computers are not intelligent. They only think they are.",
 };
+constexpr int sayingCount = 7;
 
-inline QByteArray expectedFrame(const char *saying)
+inline std::string expectedFrame(const char *saying)
 {
-    const int n = int(qstrlen(saying));
-    QByteArray frame;
-    const quint16 blockSize = quint16(4 + 2 * n);
-    frame.append(char(blockSize >> 8)).append(char(blockSize & 0xff));
-    const quint32 byteCount = quint32(2 * n);
+    const size_t n = strlen(saying);
+    std::string frame;
+    const unsigned blockSize = unsigned(4 + 2 * n);
+    frame += char(blockSize >> 8);
+    frame += char(blockSize & 0xff);
+    const unsigned byteCount = unsigned(2 * n);
     for (int shift = 24; shift >= 0; shift -= 8)
-        frame.append(char((byteCount >> shift) & 0xff));
-    for (int i = 0; i < n; ++i)
-        frame.append('\0').append(saying[i]);
+        frame += char((byteCount >> shift) & 0xff);
+    for (size_t i = 0; i < n; ++i) {
+        frame += '\0';
+        frame += saying[i];
+    }
     return frame;
 }
 
 // The index of the saying whose frame is exactly these bytes, or -1.
-inline int sayingIndexOf(const QByteArray &frame)
+inline int sayingIndexOf(const char *data, size_t size)
 {
-    for (int i = 0; i < 7; ++i) {
-        if (frame == expectedFrame(sayings[i]))
+    for (int i = 0; i < sayingCount; ++i) {
+        const std::string frame = expectedFrame(sayings[i]);
+        if (size == frame.size() && memcmp(data, frame.data(), size) == 0)
             return i;
     }
     return -1;

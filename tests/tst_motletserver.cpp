@@ -1,7 +1,8 @@
-#include "sayings.h"
+#include "fetch.h"
+#include "procinfo.h"
+#include "qsayings.h"
 #include "xsession.h"
 
-#include <QDir>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
@@ -15,65 +16,6 @@
 #include <unistd.h>
 
 #include <X11/keysym.h>
-
-namespace {
-
-struct ListeningSocket
-{
-    QString family;
-    QByteArray address; // as the kernel lists it, in hex
-    quint16 port = 0;
-};
-
-// The TCP sockets this process listens on, read from the kernel's tables of
-// the process's own network namespace.
-QList<ListeningSocket> listeningSocketsOf(qint64 pid)
-{
-    const QString procDir = QStringLiteral("/proc/%1").arg(pid);
-    QSet<QByteArray> inodes;
-    const QDir fds(procDir + QStringLiteral("/fd"));
-    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64];
-        const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(),
-                                          target, sizeof(target) - 1);
-        const QByteArray link(target, length > 0 ? int(length) : 0);
-        if (link.startsWith("socket:["))
-            inodes.insert(link.mid(8).chopped(1));
-    }
-    QList<ListeningSocket> result;
-    for (const char *family : { "tcp", "tcp6" }) {
-        QFile table(procDir + QStringLiteral("/net/") + QLatin1String(family));
-        if (!table.open(QIODevice::ReadOnly))
-            continue;
-        table.readLine(); // column titles
-        while (!table.atEnd()) {
-            const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-            // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
-            if (fields.size() < 10 || fields.at(3) != "0A" || !inodes.contains(fields.at(9)))
-                continue;
-            const QList<QByteArray> local = fields.at(1).split(':');
-            result.append({ QLatin1String(family), local.at(0), quint16(local.at(1).toUInt(nullptr, 16)) });
-        }
-    }
-    return result;
-}
-
-QByteArray fetchFrom(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000))
-        return "connect failed: " + socket.errorString().toUtf8();
-    QByteArray received;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
-        received += socket.readAll();
-    received += socket.readAll();
-    if (socket.state() == QAbstractSocket::ConnectedState)
-        return "no end of stream after " + received.toHex(' ');
-    return received;
-}
-
-} // namespace
 
 class tst_MotletServer : public QObject
 {
@@ -151,8 +93,8 @@ void tst_MotletServer::servesAndEnds()
     server.start();
     QVERIFY(server.waitForStarted());
 
-    QList<ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = listeningSocketsOf(server.processId())).isEmpty(), 10000);
+    QList<ProcInfo::ListeningSocket> sockets;
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
     QCOMPARE(sockets.size(), 1);
     QCOMPARE(sockets.at(0).family, QStringLiteral("tcp"));
     QCOMPARE(sockets.at(0).address, QByteArray("00000000"));
@@ -160,7 +102,7 @@ void tst_MotletServer::servesAndEnds()
     const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
     QVERIFY(window);
     for (int i = 0; i < 3; ++i) {
-        const QByteArray frame = fetchFrom(sockets.at(0).port);
+        const QByteArray frame = fetch(sockets.at(0).port);
         QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
     }
 

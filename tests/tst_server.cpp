@@ -1,5 +1,6 @@
 #include "server.h"
-#include "sayings.h"
+#include "fetch.h"
+#include "qsayings.h"
 
 #include <QApplication>
 #include <QHostAddress>
@@ -54,9 +55,10 @@ private slots:
 private:
     quint16 port() const { return server->findChild<QTcpServer *>()->serverPort(); }
     QStringList logLines() const;
-    // Connects, optionally sends, then collects every byte until the server
-    // closes. Fails the test when the connection does not end in time.
-    QByteArray fetch(const QByteArray &toSend = QByteArray(), quint16 *localPort = nullptr);
+    QByteArray fetch(const QByteArray &toSend = QByteArray(), quint16 *localPort = nullptr)
+    {
+        return ::fetch(port(), toSend, localPort);
+    }
 
     std::unique_ptr<Server> server;
 };
@@ -85,25 +87,6 @@ QStringList tst_Server::logLines() const
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-QByteArray tst_Server::fetch(const QByteArray &toSend, quint16 *localPort)
-{
-    QTcpSocket socket;
-    QByteArray received;
-    connect(&socket, &QIODevice::readyRead, &socket, [&] { received += socket.readAll(); });
-    QSignalSpy disconnected(&socket, &QAbstractSocket::disconnected);
-    socket.connectToHost(QHostAddress::LocalHost, port());
-    if (!socket.waitForConnected(5000))
-        return QByteArray("connect failed: ") + socket.errorString().toUtf8();
-    if (localPort)
-        *localPort = socket.localPort();
-    if (!toSend.isEmpty())
-        socket.write(toSend);
-    if (!disconnected.wait(5000) && socket.state() != QAbstractSocket::UnconnectedState)
-        return QByteArray("no end of stream");
-    received += socket.readAll();
-    return received;
-}
-
 void tst_Server::frameTable_data()
 {
     QTest::addColumn<int>("index");
@@ -127,7 +110,7 @@ void tst_Server::frameTable()
     QFETCH(int, totalBytes);
     QFETCH(QByteArray, header);
 
-    const QByteArray frame = expectedFrame(sayings[index]);
+    const QByteArray frame = expectedFrame(index);
     QCOMPARE(frame.size(), totalBytes);
     QCOMPARE(frame.left(6), header);
     QVERIFY(frame.endsWith(QByteArray::fromHex("002E")));
@@ -170,7 +153,7 @@ void tst_Server::clientSendingDataGetsOneFrame_data()
     QTest::addColumn<QByteArray>("toSend");
 
     QTest::newRow("a line") << QByteArray("hello server\r\n");
-    QTest::newRow("a fake frame") << expectedFrame(sayings[4]);
+    QTest::newRow("a fake frame") << expectedFrame(4);
     QTest::newRow("binary junk") << QByteArray::fromHex("00ff00ff7f80deadbeef");
     QTest::newRow("64 KiB") << QByteArray(64 * 1024, 'x');
 }

@@ -1,0 +1,34 @@
+#ifndef PROCINFO_H
+#define PROCINFO_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// What the kernel shows of a running process, for tests of real processes.
+namespace ProcInfo {
+
+struct ListeningSocket
+{
+    QString family;     // "tcp" or "tcp6"
+    QByteArray address; // as the kernel lists it, in hex
+    quint16 port = 0;
+};
+
+// The TCP sockets the process listens on, in its own network namespace.
+QList<ListeningSocket> listeningSockets(qint64 pid);
+// The numbers of the process's open descriptors, in ascending order.
+QList<int> openDescriptors(qint64 pid);
+// How many of them are sockets.
+int openSocketCount(qint64 pid);
+// User plus system CPU time the process has used, in milliseconds.
+qint64 cpuTimeMs(qint64 pid);
+
+// Reads the report of motlet-load: "key value" lines, and the errors line
+// as "errors.KIND" keys.
+QMap<QString, qint64> parseLoadReport(const QByteArray &report);
+
+} // namespace ProcInfo
+
+#endif // PROCINFO_H

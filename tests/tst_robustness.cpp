@@ -1,0 +1,275 @@
+#include "fetch.h"
+#include "procinfo.h"
+#include "qsayings.h"
+#include "server.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using ProcInfo::parseLoadReport;
+
+namespace {
+
+// Runs motlet-load against a port while the caller's event loop goes on.
+class Load
+{
+public:
+    Load(quint16 port, const QStringList &arguments)
+    {
+        process.setProgram(QStringLiteral(MOTLET_LOAD_BINARY));
+        process.setArguments(QStringList{ "--port", QString::number(port) } + arguments);
+        process.start();
+    }
+    ~Load()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    // The report once the generator has finished, or an empty map.
+    QMap<QString, qint64> report()
+    {
+        if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
+            return {};
+        output += process.readAllStandardOutput();
+        return parseLoadReport(output);
+    }
+    QString describe()
+    {
+        output += process.readAllStandardOutput();
+        return QString::fromUtf8(output + process.readAllStandardError());
+    }
+
+    QProcess process;
+    QByteArray output;
+};
+
+qint64 errorCount(const QMap<QString, qint64> &report)
+{
+    qint64 total = 0;
+    for (auto it = report.cbegin(); it != report.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("errors.")))
+            total += it.value();
+    }
+    return total;
+}
+
+qint64 processCpuMs()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
+} // namespace
+
+class tst_Robustness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void manyClientsAtOnce();
+    void hostileClients_data();
+    void hostileClients();
+    void quitDuringFlood();
+    void descriptorExhaustion_data();
+    void descriptorExhaustion();
+
+private:
+    quint16 port() const { return server->findChild<QTcpServer *>()->serverPort(); }
+    int logLineCount() const;
+
+    std::unique_ptr<Server> server;
+};
+
+void tst_Robustness::init()
+{
+    server = std::make_unique<Server>();
+    QVERIFY(server->isListening());
+    server->show();
+    QVERIFY(QTest::qWaitForWindowExposed(server.get()));
+}
+
+void tst_Robustness::cleanup()
+{
+    server.reset();
+}
+
+int tst_Robustness::logLineCount() const
+{
+    const QTextEdit *history = server->findChild<QTextEdit *>();
+    return history->document()->isEmpty() ? 0 : history->document()->blockCount();
+}
+
+void tst_Robustness::manyClientsAtOnce()
+{
+    const int socketsBefore = ProcInfo::openSocketCount(getpid());
+    const int total = 20000;
+    {
+        Load load(port(), { "--total", QString::number(total), "--concurrency", "128",
+                            "--timeout-ms", "10000" });
+        QTRY_VERIFY_WITH_TIMEOUT(load.process.state() == QProcess::NotRunning, 120000);
+        const QMap<QString, qint64> report = load.report();
+        QVERIFY2(!report.isEmpty(), qPrintable(load.describe()));
+        QCOMPARE(report.value("deliveries"), total);
+        QVERIFY2(errorCount(report) == 0, qPrintable(load.describe()));
+    }
+
+    QTRY_COMPARE(logLineCount(), total);
+    // Nothing is left over once the clients are gone.
+    QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
+    QTRY_COMPARE(ProcInfo::openSocketCount(getpid()), socketsBefore);
+
+    // And nothing runs while nobody calls.
+    const qint64 cpuBefore = processCpuMs();
+    QTest::qWait(1000);
+    QVERIFY2(processCpuMs() - cpuBefore < 100, "the server works while idle");
+}
+
+void tst_Robustness::hostileClients_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("reads");
+
+    QTest::newRow("sends a megabyte before reading") << "flood" << true;
+    QTest::newRow("sends random bytes") << "junk" << true;
+    QTest::newRow("half-closes at once") << "halfclose" << true;
+    QTest::newRow("resets after connecting") << "reset" << false;
+    QTest::newRow("does not read for seconds") << "idle" << true;
+    QTest::newRow("leaves before being handled") << "vanish" << false;
+}
+
+void tst_Robustness::hostileClients()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, reads);
+
+    // Every fifth client misbehaves; all others must be served as usual.
+    const int total = 1000;
+    Load load(port(), { "--total", QString::number(total), "--concurrency", "50",
+                        "--mix", kind + ":5", "--idle-ms", "3000", "--timeout-ms", "10000" });
+    QTRY_VERIFY_WITH_TIMEOUT(load.process.state() == QProcess::NotRunning, 120000);
+    const QMap<QString, qint64> report = load.report();
+    QVERIFY2(!report.isEmpty(), qPrintable(load.describe()));
+    QVERIFY2(errorCount(report) == 0, qPrintable(load.describe()));
+    QCOMPARE(report.value("connections"), total);
+    if (reads) {
+        QCOMPARE(report.value("deliveries"), total);
+        QCOMPARE(report.value("deliveries_" + kind), total / 5);
+    } else {
+        QCOMPARE(report.value("deliveries"), total - total / 5);
+        QCOMPARE(report.value("dropped"), total / 5);
+    }
+
+    // One line for every connection handled, broken ones included.
+    QTRY_COMPARE(logLineCount(), total);
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
+    QVERIFY(sayingIndexOf(fetch(port())) >= 0);
+}
+
+void tst_Robustness::quitDuringFlood()
+{
+    Load load(port(), { "--duration", "20", "--concurrency", "100", "--timeout-ms", "10000" });
+    QElapsedTimer sincePressed;
+    int logLinesAtQuit = 0;
+    QTimer::singleShot(1500, server.get(), [&] {
+        logLinesAtQuit = logLineCount();
+        sincePressed.start();
+        QTest::mouseClick(server->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    QTimer::singleShot(15000, server.get(), [this] { server->done(42); });
+    QCOMPARE(server->exec(), 0);
+    const qint64 latency = sincePressed.elapsed();
+    QVERIFY2(logLinesAtQuit > 100, "the flood had not started");
+    QVERIFY2(latency < 500, qPrintable(QString::number(latency) + " ms"));
+}
+
+void tst_Robustness::descriptorExhaustion_data()
+{
+    QTest::addColumn<int>("spare");
+    QTest::addColumn<bool>("restore");
+
+    QTest::newRow("none to spare, then given back") << 0 << true;
+    QTest::newRow("two to spare, for good") << 2 << false;
+}
+
+void tst_Robustness::descriptorExhaustion()
+{
+    QFETCH(int, spare);
+    QFETCH(bool, restore);
+
+    server.reset();
+    QProcess program;
+    program.setProgram(QStringLiteral(MOTLET_SERVER_BINARY));
+    program.start();
+    QVERIFY(program.waitForStarted());
+    const qint64 pid = program.processId();
+    QList<ProcInfo::ListeningSocket> sockets;
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(pid)).isEmpty(), 10000);
+    const quint16 serverPort = sockets.at(0).port;
+    QVERIFY(sayingIndexOf(fetch(serverPort)) >= 0);
+
+    // New descriptors get the lowest free numbers, and only numbers below the
+    // limit can be had: find the limit that leaves exactly `spare` of them.
+    const QList<int> open = ProcInfo::openDescriptors(pid);
+    int limit = 0;
+    while (limit - int(std::count_if(open.begin(), open.end(), [limit](int fd) { return fd < limit; })) < spare
+           || open.contains(limit))
+        ++limit;
+    rlimit saved;
+    QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(limit);
+    QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &tight, nullptr), 0);
+
+    const int burst = 200;
+    Load load(serverPort, { "--total", QString::number(burst), "--concurrency",
+                            QString::number(burst), "--timeout-ms", "15000" });
+    const qint64 cpuBefore = ProcInfo::cpuTimeMs(pid);
+    QTest::qWait(2000);
+    const qint64 cpuWhileWaiting = ProcInfo::cpuTimeMs(pid) - cpuBefore;
+    QVERIFY2(cpuWhileWaiting < 300, qPrintable(QString::number(cpuWhileWaiting) + " ms of CPU in 2 s"));
+
+    if (restore)
+        QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &saved, nullptr), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(load.process.state() == QProcess::NotRunning, 30000);
+    const QMap<QString, qint64> report = load.report();
+    QVERIFY2(!report.isEmpty(), qPrintable(load.describe()));
+    // Served or refused, but nobody is left hanging.
+    QVERIFY2(report.value("errors.timeout") == 0, qPrintable(load.describe()));
+    QCOMPARE(report.value("deliveries") + report.value("errors.connect"), burst);
+    QVERIFY2(errorCount(report) == report.value("errors.connect"), qPrintable(load.describe()));
+
+    // Back to normal: a new client is served within a second.
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(sayingIndexOf(fetch(serverPort)) >= 0);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+
+    program.kill();
+    QVERIFY(program.waitForFinished(5000));
+}
+
+QTEST_MAIN(tst_Robustness)
+#include "tst_robustness.moc"
