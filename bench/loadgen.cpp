@@ -24,6 +24,7 @@
 #include <string>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct Options
     double duration = 0;
     int timeoutMs = 5000;
     int idleMs = 3000;
+    int workers = 1;
+    double rate = 0; // connections opened per second; 0 for as fast as served
     std::vector<std::pair<Kind, int>> mix;
 };
 
@@ -74,7 +77,8 @@ const size_t maxFrame = 2 + 65535;
     fprintf(stderr,
             "usage: motlet-load --port PORT [--host ADDR] [--concurrency N]\n"
             "                   (--total N | --duration SECONDS) [--timeout-ms MS]\n"
-            "                   [--mix KIND:EVERY ...] [--idle-ms MS]\n"
+            "                   [--mix KIND:EVERY ...] [--idle-ms MS] [--workers N]\n"
+            "                   [--rate PER_SECOND]\n"
             "kinds: flood junk halfclose reset idle vanish\n");
     exit(2);
 }
@@ -103,6 +107,10 @@ Options parse(int argc, char **argv)
             o.timeoutMs = atoi(value());
         else if (arg == "--idle-ms")
             o.idleMs = atoi(value());
+        else if (arg == "--workers")
+            o.workers = atoi(value());
+        else if (arg == "--rate")
+            o.rate = atof(value());
         else if (arg == "--mix") {
             const std::string spec = value();
             const size_t colon = spec.find(':');
@@ -122,6 +130,8 @@ Options parse(int argc, char **argv)
         usage("--port must be 1..65535");
     if (o.concurrency < 1 || (o.total <= 0 && o.duration <= 0))
         usage("need --concurrency >= 1 and --total or --duration");
+    if (o.workers < 1 || o.workers > o.concurrency)
+        usage("--workers must be 1..concurrency");
     return o;
 }
 
@@ -146,7 +156,7 @@ public:
         flood.assign(floodBytes, 'f');
     }
 
-    int run()
+    void run()
     {
         started = Clock::now();
         deadline = started + std::chrono::milliseconds(long(o.duration * 1000));
@@ -154,8 +164,9 @@ public:
             openNext(slot);
         std::vector<epoll_event> events(1024);
         Clock::time_point nextScan = Clock::now();
-        while (active > 0) {
-            const int n = epoll_wait(epoll, events.data(), int(events.size()), 20);
+        while (active > 0 || (!freeSlots.empty() && wantMore())) {
+            openPaced();
+            const int n = epoll_wait(epoll, events.data(), int(events.size()), o.rate > 0 ? 1 : 20);
             for (int i = 0; i < n; ++i)
                 handle(events[i].data.u32, events[i].events);
             const Clock::time_point now = Clock::now();
@@ -164,7 +175,43 @@ public:
                 nextScan = now + std::chrono::milliseconds(20);
             }
         }
-        report();
+        seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    }
+
+    // Workers send their figures to the parent through a pipe.
+    void writeTo(int fd) const
+    {
+        const long counts[] = { connectedOrPending, dropped, long(latencies.size()) };
+        writeAll(fd, counts, sizeof(counts));
+        writeAll(fd, deliveries, sizeof(deliveries));
+        writeAll(fd, errors, sizeof(errors));
+        writeAll(fd, &seconds, sizeof(seconds));
+        writeAll(fd, latencies.data(), latencies.size() * sizeof(uint32_t));
+    }
+
+    bool mergeFrom(int fd)
+    {
+        long counts[3];
+        long moreDeliveries[KindCount];
+        long moreErrors[ErrorCount];
+        double moreSeconds;
+        if (!readAll(fd, counts, sizeof(counts)) || !readAll(fd, moreDeliveries, sizeof(moreDeliveries))
+            || !readAll(fd, moreErrors, sizeof(moreErrors)) || !readAll(fd, &moreSeconds, sizeof(moreSeconds)))
+            return false;
+        connectedOrPending += counts[0];
+        dropped += counts[1];
+        for (int k = 0; k < KindCount; ++k)
+            deliveries[k] += moreDeliveries[k];
+        for (int e = 0; e < ErrorCount; ++e)
+            errors[e] += moreErrors[e];
+        seconds = std::max(seconds, moreSeconds);
+        const size_t old = latencies.size();
+        latencies.resize(old + size_t(counts[2]));
+        return readAll(fd, latencies.data() + old, size_t(counts[2]) * sizeof(uint32_t));
+    }
+
+    int exitStatus() const
+    {
         long errorTotal = 0;
         for (long count : errors)
             errorTotal += count;
@@ -188,7 +235,31 @@ private:
         return Normal;
     }
 
+    // At a fixed rate, connection i opens at start + i / rate, on any free slot.
+    void openPaced()
+    {
+        if (o.rate <= 0)
+            return;
+        const Clock::time_point now = Clock::now();
+        while (!freeSlots.empty() && wantMore()) {
+            const auto due = started + std::chrono::microseconds(long(double(opened) * 1e6 / o.rate));
+            if (due > now)
+                return;
+            const size_t slot = freeSlots.back();
+            freeSlots.pop_back();
+            openNow(slot);
+        }
+    }
+
     void openNext(size_t slot)
+    {
+        if (o.rate > 0)
+            freeSlots.push_back(slot);
+        else
+            openNow(slot);
+    }
+
+    void openNow(size_t slot)
     {
         while (wantMore()) {
             Connection &c = connections[slot];
@@ -205,6 +276,10 @@ private:
                 ++errors[ConnectFailed];
                 ::close(c.fd);
                 c.fd = -1;
+                if (o.rate > 0) {
+                    freeSlots.push_back(slot);
+                    return;
+                }
                 continue;
             }
             ++connectedOrPending;
@@ -213,6 +288,10 @@ private:
                 ::close(c.fd);
                 c.fd = -1;
                 ++dropped;
+                if (o.rate > 0) {
+                    freeSlots.push_back(slot);
+                    return;
+                }
                 continue;
             }
             epoll_event ev = {};
@@ -393,9 +472,34 @@ private:
         }
     }
 
+    static void writeAll(int fd, const void *data, size_t size)
+    {
+        const char *p = static_cast<const char *>(data);
+        while (size > 0) {
+            const ssize_t n = ::write(fd, p, size);
+            if (n <= 0)
+                exit(3);
+            p += n;
+            size -= size_t(n);
+        }
+    }
+
+    static bool readAll(int fd, void *data, size_t size)
+    {
+        char *p = static_cast<char *>(data);
+        while (size > 0) {
+            const ssize_t n = ::read(fd, p, size);
+            if (n <= 0)
+                return false;
+            p += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+
+public:
     void report()
     {
-        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         long delivered = 0;
         for (long count : deliveries)
             delivered += count;
@@ -426,6 +530,7 @@ private:
     std::vector<Connection> connections;
     std::vector<std::string> frames;
     std::vector<uint32_t> latencies;
+    std::vector<size_t> freeSlots;
     std::string junk;
     std::string flood;
     sockaddr_in address;
@@ -438,6 +543,7 @@ private:
     long errors[ErrorCount] = {};
     Clock::time_point started;
     Clock::time_point deadline;
+    double seconds = 0;
 };
 
 } // namespace
@@ -445,6 +551,51 @@ private:
 int main(int argc, char **argv)
 {
     const Options options = parse(argc, argv);
-    LoadGenerator generator(options);
-    return generator.run();
+    if (options.workers == 1) {
+        LoadGenerator generator(options);
+        generator.run();
+        generator.report();
+        return generator.exitStatus();
+    }
+
+    // Several processes, each with its share of the connections, so that
+    // the generator is not what limits the rate.
+    std::vector<int> pipes;
+    for (int w = 0; w < options.workers; ++w) {
+        Options share = options;
+        share.concurrency = options.concurrency / options.workers
+            + (w < options.concurrency % options.workers ? 1 : 0);
+        share.rate = options.rate / options.workers;
+        if (options.total > 0)
+            share.total = options.total / options.workers + (w < options.total % options.workers ? 1 : 0);
+        int fds[2];
+        if (pipe(fds) != 0) {
+            perror("motlet-load: pipe");
+            return 3;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            LoadGenerator generator(share);
+            generator.run();
+            generator.writeTo(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        pipes.push_back(fds[0]);
+    }
+    Options none = options;
+    none.concurrency = 0;
+    LoadGenerator total(none);
+    for (int fd : pipes) {
+        if (!total.mergeFrom(fd)) {
+            fprintf(stderr, "motlet-load: a worker failed\n");
+            return 3;
+        }
+        close(fd);
+    }
+    while (wait(nullptr) > 0) {
+    }
+    total.report();
+    return total.exitStatus();
 }
