@@ -112,13 +112,13 @@ Options parse(int argc, char **argv)
         else if (arg == "--rate")
             o.rate = atof(value());
         else if (arg == "--mix") {
-            const std::string spec = value();
-            const size_t colon = spec.find(':');
-            const std::string name = spec.substr(0, colon);
-            const int every = colon == std::string::npos ? 0 : atoi(spec.c_str() + colon + 1);
+            const std::string mix = value();
+            const size_t colon = mix.find(':');
+            const std::string name = mix.substr(0, colon);
+            const int every = colon == std::string::npos ? 0 : atoi(mix.c_str() + colon + 1);
             const auto found = std::find(kindNames, kindNames + KindCount, name);
             if (found == kindNames + KindCount || found == kindNames || every < 1)
-                usage(("bad --mix " + spec).c_str());
+                usage(("bad --mix " + mix).c_str());
             o.mix.emplace_back(Kind(found - kindNames), every);
         } else if (arg == "--help") {
             usage(nullptr);
