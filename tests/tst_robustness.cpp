@@ -69,14 +69,6 @@ qint64 errorCount(const QMap<QString, qint64> &report)
     return total;
 }
 
-qint64 processCpuMs()
-{
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
 } // namespace
 
 class tst_Robustness : public QObject
@@ -140,9 +132,9 @@ void tst_Robustness::manyClientsAtOnce()
     QTRY_COMPARE(ProcInfo::openSocketCount(getpid()), socketsBefore);
 
     // And nothing runs while nobody calls.
-    const qint64 cpuBefore = processCpuMs();
+    const qint64 cpuBefore = ProcInfo::cpuTimeMs(getpid());
     QTest::qWait(1000);
-    QVERIFY2(processCpuMs() - cpuBefore < 100, "the server works while idle");
+    QVERIFY2(ProcInfo::cpuTimeMs(getpid()) - cpuBefore < 100, "the server works while idle");
 }
 
 void tst_Robustness::hostileClients_data()
