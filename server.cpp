@@ -1,4 +1,5 @@
 #include "server.h"
+#include "deliverylog.h"
 #include "listener.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpSocket>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -22,7 +22,7 @@ Server::Server(QWidget *parent)
     statusLabel = new QLabel;
     quitButton = new QPushButton(tr("Quit"));
     quitButton->setAutoDefault(false);
-    history = new QTextEdit;
+    history = new DeliveryLog;
 
     tcpServer = new Listener(this);
     // Clients that arrive while a delivery is under way wait in the system's
@@ -97,6 +97,6 @@ void Server::doEcho()
     connect(clientConnection, &QAbstractSocket::disconnected,
             clientConnection, &QObject::deleteLater);
     clientConnection->write(block);
-    history->append(tr("Sending motlet to %1").arg(clientConnection->peerPort()));
+    history->appendLine(tr("Sending motlet to %1").arg(clientConnection->peerPort()));
     clientConnection->disconnectFromHost();
 }

@@ -7,9 +7,9 @@
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QPushButton;
-class QTextEdit;
 QT_END_NAMESPACE
 
+class DeliveryLog;
 class Listener;
 
 class Server : public QDialog
@@ -25,7 +25,7 @@ private slots:
     void doEcho();
 
 private:
-    QTextEdit *history;
+    DeliveryLog *history;
     QLabel *statusLabel;
     QPushButton *quitButton;
     Listener *tcpServer;

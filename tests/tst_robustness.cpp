@@ -83,6 +83,7 @@ private slots:
     void hostileClients_data();
     void hostileClients();
     void quitDuringFlood();
+    void logIsPaintedOncePerFrame();
     void descriptorExhaustion_data();
     void descriptorExhaustion();
 
@@ -194,6 +195,45 @@ void tst_Robustness::quitDuringFlood()
     const qint64 latency = sincePressed.elapsed();
     QVERIFY2(logLinesAtQuit > 100, "the flood had not started");
     QVERIFY2(latency < 500, qPrintable(QString::number(latency) + " ms"));
+}
+
+// Counts the paint events of a widget, and what the log held at the last.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QTextEdit *log) : log(log) { log->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            linesAtLastPaint = log->document()->blockCount();
+        }
+        return false;
+    }
+    QTextEdit *log;
+    int paints = 0;
+    int linesAtLastPaint = 0;
+};
+
+void tst_Robustness::logIsPaintedOncePerFrame()
+{
+    QTextEdit *history = server->findChild<QTextEdit *>();
+    PaintCounter counter(history);
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Load load(port(), { "--total", "10000", "--concurrency", "100", "--timeout-ms", "10000" });
+        QTRY_VERIFY_WITH_TIMEOUT(load.process.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(load.report().value("deliveries"), 10000);
+    }
+    const qint64 elapsed = timer.elapsed();
+    QTRY_COMPARE(logLineCount(), 10000);
+    // The pane keeps being painted during the flood, but not for every line.
+    QVERIFY2(counter.paints >= 2, qPrintable(QString::number(counter.paints)));
+    QVERIFY2(counter.paints <= elapsed / 16 + 5,
+             qPrintable(QString::number(counter.paints) + " paints in " + QString::number(elapsed) + " ms"));
+    // And the last lines are painted soon after the last delivery.
+    QTRY_COMPARE_WITH_TIMEOUT(counter.linesAtLastPaint, 10000, 1000);
 }
 
 void tst_Robustness::descriptorExhaustion_data()

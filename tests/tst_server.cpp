@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -41,6 +42,7 @@ private slots:
     void clientLeavingAtOnceIsStillLogged();
     void concurrentClientsGetTheirOwnLines();
 
+    void logFollowsTheNewestLine();
     void statusText();
     void windowTitleAndWidgets();
     void quitIsCentredAndNeverDefault();
@@ -230,6 +232,29 @@ void tst_Server::concurrentClientsGetTheirOwnLines()
         ordered << "Sending motlet to " + QString::number(clientPort);
     }
     QTRY_COMPARE(logLines().mid(5), ordered);
+}
+
+void tst_Server::logFollowsTheNewestLine()
+{
+    // Many lines at once, as in a burst of clients: the view must end on the
+    // newest line, as it does for one line at a time.
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 60; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, port());
+    }
+    QTRY_COMPARE(logLines().size(), 60);
+    QScrollBar *bar = server->findChild<QTextEdit *>()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTest::qWait(100);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    quint16 lastPort = 0;
+    fetch(QByteArray(), &lastPort);
+    QTRY_COMPARE(logLines().size(), 61);
+    QTest::qWait(100);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(logLines().last(), "Sending motlet to " + QString::number(lastPort));
 }
 
 void tst_Server::statusText()
