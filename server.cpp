@@ -55,6 +55,9 @@ Server::Server(QWidget *parent)
             << tr("You might have mail.")
             << tr("You cannot kill time without injuring eternity.")
             << tr("Computers are not intelligent. They only think they are.");
+    // The frames never change, so they are built once, not per delivery.
+    for (const QString &motlet : std::as_const(motlets))
+        frames << frameFor(motlet);
 
     connect(quitButton, &QPushButton::clicked, this, &Server::close);
     connect(tcpServer, &QTcpServer::newConnection, this, &Server::doEcho);
@@ -73,6 +76,20 @@ Server::Server(QWidget *parent)
     setWindowTitle(tr("Motlet Server 2"));
 }
 
+// One frame: a 16-bit size of what follows, then the saying as a QString,
+// in the data-stream format every client of ours reads.
+QByteArray Server::frameFor(const QString &motlet)
+{
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_0);
+    out << quint16(0);
+    out << motlet;
+    out.device()->seek(0);
+    out << quint16(block.size() - sizeof(quint16));
+    return block;
+}
+
 bool Server::isListening() const
 {
     return tcpServer->isListening();
@@ -84,19 +101,9 @@ void Server::doEcho()
     if (!clientConnection)
         return;
 
-    // One frame: a 16-bit size of what follows, then the saying as a
-    // QString, in the data-stream format every client of ours reads.
-    QByteArray block;
-    QDataStream out(&block, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_0);
-    out << quint16(0);
-    out << motlets.at(std::rand() % motlets.size());
-    out.device()->seek(0);
-    out << quint16(block.size() - sizeof(quint16));
-
     connect(clientConnection, &QAbstractSocket::disconnected,
             clientConnection, &QObject::deleteLater);
-    clientConnection->write(block);
+    clientConnection->write(frames.at(std::rand() % frames.size()));
     history->appendLine(tr("Sending motlet to %1").arg(clientConnection->peerPort()));
     clientConnection->disconnectFromHost();
 }

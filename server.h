@@ -1,7 +1,9 @@
 #ifndef SERVER_H
 #define SERVER_H
 
+#include <QByteArray>
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 
 QT_BEGIN_NAMESPACE
@@ -25,11 +27,14 @@ private slots:
     void doEcho();
 
 private:
+    static QByteArray frameFor(const QString &motlet);
+
     DeliveryLog *history;
     QLabel *statusLabel;
     QPushButton *quitButton;
     Listener *tcpServer;
     QStringList motlets;
+    QList<QByteArray> frames;
 };
 
 #endif // SERVER_H
