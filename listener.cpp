@@ -1,5 +1,6 @@
 #include "listener.h"
 
+#include <QChildEvent>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
@@ -62,10 +63,17 @@ void Listener::acceptPending()
             delete socket;
             continue;
         }
-        connect(socket, &QAbstractSocket::disconnected, this, &Listener::resume);
         pending.enqueue(socket);
         emit newConnection();
     }
+}
+
+void Listener::childEvent(QChildEvent *event)
+{
+    // A connection handed out has gone, and its descriptor with it.
+    if (event->removed())
+        resume();
+    QTcpServer::childEvent(event);
 }
 
 void Listener::resume()

@@ -14,7 +14,7 @@ QT_END_NAMESPACE
 // it has seen a harmless "try again", retries the failing accept() at full
 // speed. Here a failed accept() leaves the clients waiting in the system's
 // queue, and accepting goes on after a pause, or as soon as one of the
-// connections handed out has closed and given its descriptor back.
+// connections handed out is gone and has given its descriptor back.
 class Listener : public QTcpServer
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
 
     bool hasPendingConnections() const override;
     QTcpSocket *nextPendingConnection() override;
+
+protected:
+    void childEvent(QChildEvent *event) override;
 
 private:
     void acceptPending();
