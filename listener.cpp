@@ -41,9 +41,11 @@ QTcpSocket *Listener::nextPendingConnection()
 
 void Listener::acceptPending()
 {
-    // A bounded batch per wake-up keeps the window responsive in a flood;
-    // the notifier fires again while clients are waiting.
-    for (int i = 0; i < 64; ++i) {
+    // A bounded batch per wake-up keeps the window responsive in a flood
+    // (256 deliveries take a few milliseconds); the notifier fires again
+    // while clients are waiting. Larger batches mean fewer, larger layout
+    // passes of the log.
+    for (int i = 0; i < 256; ++i) {
         const int fd = ::accept4(int(socketDescriptor()), nullptr, nullptr,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
