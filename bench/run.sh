@@ -16,7 +16,9 @@ bin=build
 out=${BENCH_OUT:-build/bench-results}
 mkdir -p "$out"
 load=$bin/bench/motlet-load
-workers=$(( $(nproc) >= 8 ? 4 : 2 ))
+# Enough generator processes that the generator is not the limit, leaving
+# cores for the server under test.
+workers=$(( $(nproc) / 2 )); (( workers > 8 )) && workers=8; (( workers < 1 )) && workers=1
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
