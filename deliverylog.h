@@ -10,10 +10,11 @@ class QTimer;
 QT_END_NAMESPACE
 
 // The delivery log. Each line is a QTextEdit::append(), but the document is
-// laid out once per pass of the event loop and the pane painted at most
-// once a frame: laying out every line on its own and painting after each
-// was nearly all of a delivery's cost. What the pane shows, and what the
-// user can do in it, stay as they are.
+// laid out once per pass of the event loop, and the window painted at most
+// once a frame (16 ms): laying out every line on its own and painting after
+// each was nearly all of a delivery's cost. The pane shows what it showed
+// and follows the newest line as before; the one difference is that undo
+// takes back the lines of one pass together.
 class DeliveryLog : public QTextEdit
 {
     Q_OBJECT
