@@ -21,7 +21,8 @@ load=$bin/bench/motlet-load
 workers=$(( $(nproc) / 2 )); (( workers > 8 )) && workers=8; (( workers < 1 )) && workers=1
 
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+# The servers go first, the X server they draw on last.
+cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; --i)); do kill "${pids[i]}" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
 # A private X server for the windowed runs.
@@ -125,12 +126,13 @@ awk -F'\t' 'NR==2{r0=$2; m0=$4; d0=$1} END{printf "rate at %d logged / fresh: %.
 gnuplot <<GP
 set terminal png size 900,500
 set output "$out/growth.png"
-set xlabel "deliveries already logged"
+set xlabel "deliveries already logged (thousands)"
 set ylabel "deliveries per second"
 set y2label "resident memory (MiB)"
 set ytics nomirror; set y2tics
+set yrange [0:*]; set y2range [0:*]
 set key top center
-plot "$growth" using 1:2 skip 1 with linespoints title "rate", \
-     "$growth" using 1:(\$4/1024) skip 1 axes x1y2 with linespoints title "resident memory"
+plot "$growth" using (\$1/1000):2 skip 1 with linespoints title "rate", \
+     "$growth" using (\$1/1000):(\$4/1024) skip 1 axes x1y2 with linespoints title "resident memory"
 GP
 echo "plot: $out/growth.png"
