@@ -1,60 +1,103 @@
 #include "deliverylog.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QScrollBar>
-#include <QTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimerEvent>
 
 DeliveryLog::DeliveryLog(QWidget *parent)
-    : QTextEdit(parent), batch(document()), repaintTimer(new QTimer(this))
+    : QTextEdit(parent)
 {
-    repaintTimer->setSingleShot(true);
-    connect(repaintTimer, &QTimer::timeout, this, [this] {
-        QCoreApplication::postEvent(window(), new QEvent(QEvent::UpdateRequest),
-                                    Qt::LowEventPriority);
-    });
+    // Undo would take back the server's lines rather than what the user
+    // typed, would hold every line ever appended, and could not survive the
+    // removal of the oldest lines; so the log has none.
+    setUndoRedoEnabled(false);
+    // Shaping is most of what laying out a line costs, and Latin text looks
+    // the same without it; scripts that need it are shaped all the same.
+    QFont unshaped;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
 }
 
 void DeliveryLog::appendLine(const QString &line)
 {
-    if (!throttling) {
-        throttling = true;
-        window()->installEventFilter(this);
-    }
-    // An edit block defers the layout of everything appended in this pass
-    // of the event loop to its end.
-    if (!batchOpen) {
-        batchOpen = true;
-        batch.beginEditBlock();
-        QMetaObject::invokeMethod(this, &DeliveryLog::endBatch, Qt::QueuedConnection);
-    }
-    append(line);
+    // Lines waiting beyond the bound would go as soon as they were shown, so
+    // they go now, without being laid out.
+    if (pending.size() >= maximumLineCount)
+        pending.removeFirst();
+    pending.append(line);
+    ++appendedThisFrame;
+    if (!frameTimer.isActive())
+        frameTimer.start(frameInterval, this);
 }
 
-bool DeliveryLog::eventFilter(QObject *watched, QEvent *event)
+int DeliveryLog::lineCount() const
 {
-    // The window paints what has changed when it gets this request; hold it
-    // back until a frame has passed since the last paint.
-    if (event->type() == QEvent::UpdateRequest && watched == window()) {
-        if (sinceRepaint.isValid() && sinceRepaint.elapsed() < 16) {
-            if (!repaintTimer->isActive())
-                repaintTimer->start(int(16 - sinceRepaint.elapsed()));
-            return true;
-        }
-        sinceRepaint.start();
-    }
-    return QTextEdit::eventFilter(watched, event);
+    return document()->isEmpty() ? 0 : document()->blockCount();
 }
 
-void DeliveryLog::endBatch()
+void DeliveryLog::timerEvent(QTimerEvent *event)
 {
-    // append() keeps the view on the newest line when it was there, but the
-    // lines of the batch only get their layout, and the scroll bar its
-    // range, now: follow them the way append() does.
+    if (event->timerId() != frameTimer.timerId()) {
+        QTextEdit::timerEvent(event);
+        return;
+    }
+    frameTimer.stop();
+    if (lineCount() >= maximumLineCount) {
+        dropOldest(lineCount() - maximumLineCount / 2);
+    } else {
+        const int budget = appendedThisFrame > busyLinesPerFrame ? busyLinesPerFrame
+                                                                 : idleLinesPerFrame;
+        showPending(qMin(budget, maximumLineCount - lineCount()));
+    }
+    appendedThisFrame = 0;
+    // The timer runs for as long as lines are waiting, so every line is shown
+    // a few frames after it came at most.
+    if (!pending.isEmpty())
+        frameTimer.start(frameInterval, this);
+}
+
+void DeliveryLog::showPending(int count)
+{
+    count = qMin(count, int(pending.size()));
+    // The view follows the newest line on the same terms as append(): when
+    // the cursor is at the end or, read-only, when the view is at the bottom.
     QScrollBar *bar = verticalScrollBar();
-    const bool atBottom = isReadOnly() ? bar->value() >= bar->maximum() : textCursor().atEnd();
-    batch.endEditBlock();
-    batchOpen = false;
-    if (atBottom)
+    const bool following = isReadOnly() ? bar->value() >= bar->maximum()
+                                        : textCursor().atEnd();
+    // Like append(), new lines take the formats at the user's cursor.
+    const QTextCursor current = textCursor();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < count; ++i) {
+        if (document()->isEmpty())
+            cursor.setCharFormat(current.charFormat());
+        else
+            cursor.insertBlock(current.blockFormat(), current.charFormat());
+        cursor.insertText(pending.at(i));
+    }
+    cursor.endEditBlock();
+    pending.remove(0, count);
+    if (following)
         bar->setValue(bar->maximum());
+}
+
+void DeliveryLog::dropOldest(int count)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const bool following = bar->value() >= bar->maximum();
+    const int value = bar->value();
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const QTextBlock firstKept = document()->findBlockByNumber(count);
+    const qreal removedHeight = layout->blockBoundingRect(firstKept).top()
+            - layout->blockBoundingRect(document()->firstBlock()).top();
+    QTextCursor cursor(document());
+    cursor.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    // A reader who has scrolled back keeps the same lines in view.
+    bar->setValue(following ? bar->maximum() : value - qRound(removedHeight));
 }

@@ -1,40 +1,51 @@
 #ifndef DELIVERYLOG_H
 #define DELIVERYLOG_H
 
-#include <QElapsedTimer>
-#include <QTextCursor>
+#include <QBasicTimer>
+#include <QList>
+#include <QString>
 #include <QTextEdit>
 
-QT_BEGIN_NAMESPACE
-class QTimer;
-QT_END_NAMESPACE
-
-// The delivery log. Each line is a QTextEdit::append(), but the document is
-// laid out once per pass of the event loop, and the window painted at most
-// once a frame (16 ms): laying out every line on its own and painting after
-// each was nearly all of a delivery's cost. The pane shows what it showed
-// and follows the newest line as before; the one difference is that undo
-// takes back the lines of one pass together.
+// The delivery log: a QTextEdit that appends one paragraph per line, as
+// append() does, but in a way that never keeps a busy server waiting.
+//
+// Laying out a line costs the document tens of microseconds, as much as a
+// delivery. So lines wait, and once a frame a bounded number of them is
+// added in one edit: the document is laid out and the pane painted at most
+// once a frame, and never for long. While clients keep coming, few lines go
+// in per frame and the log scrolls behind; once they stop, it catches up.
+//
+// The log is bounded. An unbounded document grows without end and, once it
+// is millions of pixels high, takes seconds for every edit. Removing lines
+// at the top costs a pass over every line that stays, so the oldest half
+// goes in one cut, in a frame of its own, rather than a few at every frame.
 class DeliveryLog : public QTextEdit
 {
     Q_OBJECT
 
 public:
+    static constexpr int maximumLineCount = 2000;
+    static constexpr int frameInterval = 16;
+    // Lines added in a frame while clients keep coming, and while catching up.
+    static constexpr int busyLinesPerFrame = 32;
+    static constexpr int idleLinesPerFrame = 256;
+
     explicit DeliveryLog(QWidget *parent = nullptr);
 
     void appendLine(const QString &line);
+    int lineCount() const;
+    int pendingLineCount() const { return int(pending.size()); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
-    void endBatch();
+    void showPending(int count);
+    void dropOldest(int count);
 
-    QTextCursor batch;
-    bool batchOpen = false;
-    bool throttling = false;
-    QElapsedTimer sinceRepaint;
-    QTimer *repaintTimer;
+    QList<QString> pending;
+    int appendedThisFrame = 0;
+    QBasicTimer frameTimer;
 };
 
 #endif // DELIVERYLOG_H

@@ -1,3 +1,4 @@
+#include "deliverylog.h"
 #include "fetch.h"
 #include "procinfo.h"
 #include "qsayings.h"
@@ -11,6 +12,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -83,7 +86,7 @@ private slots:
     void hostileClients_data();
     void hostileClients();
     void quitDuringFlood();
-    void logIsPaintedOncePerFrame();
+    void logCatchesUpAfterAFlood();
     void descriptorExhaustion_data();
     void descriptorExhaustion();
 
@@ -127,7 +130,11 @@ void tst_Robustness::manyClientsAtOnce()
         QVERIFY2(errorCount(report) == 0, qPrintable(load.describe()));
     }
 
-    QTRY_COMPARE(logLineCount(), total);
+    // The log keeps the newest lines only.
+    DeliveryLog *history = server->findChild<DeliveryLog *>();
+    QTRY_COMPARE(history->pendingLineCount(), 0);
+    QVERIFY(logLineCount() >= DeliveryLog::maximumLineCount / 2);
+    QVERIFY(logLineCount() <= DeliveryLog::maximumLineCount);
     // Nothing is left over once the clients are gone.
     QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
     QTRY_COMPARE(ProcInfo::openSocketCount(getpid()), socketsBefore);
@@ -197,7 +204,7 @@ void tst_Robustness::quitDuringFlood()
     QVERIFY2(latency < 500, qPrintable(QString::number(latency) + " ms"));
 }
 
-// Counts the paint events of a widget, and what the log held at the last.
+// Counts the paint events of the log, and its newest line at the last.
 class PaintCounter : public QObject
 {
 public:
@@ -206,18 +213,18 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            linesAtLastPaint = log->document()->blockCount();
+            lastLineAtLastPaint = log->document()->lastBlock().text();
         }
         return false;
     }
     QTextEdit *log;
     int paints = 0;
-    int linesAtLastPaint = 0;
+    QString lastLineAtLastPaint;
 };
 
-void tst_Robustness::logIsPaintedOncePerFrame()
+void tst_Robustness::logCatchesUpAfterAFlood()
 {
-    QTextEdit *history = server->findChild<QTextEdit *>();
+    DeliveryLog *history = server->findChild<DeliveryLog *>();
     PaintCounter counter(history);
     QElapsedTimer timer;
     timer.start();
@@ -227,13 +234,14 @@ void tst_Robustness::logIsPaintedOncePerFrame()
         QCOMPARE(load.report().value("deliveries"), 10000);
     }
     const qint64 elapsed = timer.elapsed();
-    QTRY_COMPARE(logLineCount(), 10000);
-    // The pane keeps being painted during the flood, but not for every line.
+    // The pane keeps being painted during the flood, at most once a frame.
     QVERIFY2(counter.paints >= 2, qPrintable(QString::number(counter.paints)));
-    QVERIFY2(counter.paints <= elapsed / 16 + 5,
+    QVERIFY2(counter.paints <= elapsed / DeliveryLog::frameInterval + 5,
              qPrintable(QString::number(counter.paints) + " paints in " + QString::number(elapsed) + " ms"));
-    // And the last lines are painted soon after the last delivery.
-    QTRY_COMPARE_WITH_TIMEOUT(counter.linesAtLastPaint, 10000, 1000);
+    // Once the clients stop, the log shows the last delivery within a second.
+    QTRY_COMPARE_WITH_TIMEOUT(history->pendingLineCount(), 0, 1000);
+    QVERIFY(history->document()->lastBlock().text().startsWith(QLatin1String("Sending motlet to ")));
+    QTRY_COMPARE_WITH_TIMEOUT(counter.lastLineAtLastPaint, history->document()->lastBlock().text(), 1000);
 }
 
 void tst_Robustness::descriptorExhaustion_data()

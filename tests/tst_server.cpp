@@ -216,8 +216,9 @@ void tst_Server::concurrentClientsGetTheirOwnLines()
         QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
         QVERIFY(sayingIndexOf(client->readAll()) >= 0);
     }
+    // Lines are shown a frame or two after their delivery.
+    QTRY_COMPARE(logLines().size(), expectedLines.size());
     QStringList lines = logLines();
-    QCOMPARE(lines.size(), expectedLines.size());
     // The listener hands the connections over in the order they were
     // accepted, which need not be the order of connectToHost().
     lines.sort();
