@@ -1,87 +1,210 @@
 #include "listener.h"
 
 #include <QChildEvent>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTcpSocket>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <cerrno>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-Listener::Listener(QObject *parent)
-    : QTcpServer(parent), retryTimer(new QTimer(this))
+namespace {
+
+// A socket that knows its peer even when the peer left before it was
+// accepted: the system then no longer tells, but accept() did.
+class AcceptedSocket : public QTcpSocket
 {
-    retryTimer->setSingleShot(true);
-    retryTimer->setInterval(100);
-    connect(retryTimer, &QTimer::timeout, this, &Listener::resume);
+public:
+    using QTcpSocket::QTcpSocket;
+
+    void adoptPeer(const QHostAddress &address, quint16 port)
+    {
+        if (peerPort() == 0 && port != 0) {
+            setPeerAddress(address);
+            setPeerPort(port);
+        }
+    }
+};
+
+} // namespace
+
+Listener::Listener(QObject *parent)
+    : QTcpServer(parent)
+{
+    // The toolkit's default of 50 drops the clients of a busy moment, and a
+    // dropped client waits a second or more for its retry.
+    setListenBacklogSize(systemMaximumBacklog());
 }
 
-bool Listener::start(const QHostAddress &address, quint16 port)
+int Listener::systemMaximumBacklog()
 {
-    if (!listen(address, port))
+    // Linux caps every listen() at this value and says so here; elsewhere,
+    // and if it cannot be read, the C library's maximum holds.
+    QFile file(QStringLiteral("/proc/sys/net/core/somaxconn"));
+    if (file.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int value = file.readLine().trimmed().toInt(&ok);
+        if (ok && value > 0)
+            return value;
+    }
+    return SOMAXCONN;
+}
+
+bool Listener::listen(const QHostAddress &address, quint16 port)
+{
+    if (!QTcpServer::listen(address, port))
         return false;
     // QTcpServer keeps its listening socket; only the accepting is ours.
-    pauseAccepting();
+    QTcpServer::pauseAccepting();
+    delete notifier;
     notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &Listener::acceptPending);
+    paused = false;
+    exhausted = false;
+    queued = 0;
     return true;
 }
 
-bool Listener::hasPendingConnections() const
+void Listener::pauseAccepting()
 {
-    return !pending.isEmpty();
+    paused = true;
+    retryTimer.stop();
+    if (notifier)
+        notifier->setEnabled(false);
+    else
+        QTcpServer::pauseAccepting();
+}
+
+void Listener::resumeAccepting()
+{
+    paused = false;
+    if (notifier)
+        resume();
+    else
+        QTcpServer::resumeAccepting();
 }
 
 QTcpSocket *Listener::nextPendingConnection()
 {
-    return pending.isEmpty() ? nullptr : pending.dequeue();
+    QTcpSocket *socket = QTcpServer::nextPendingConnection();
+    if (!socket)
+        return nullptr;
+    --queued;
+    if (notifier) {
+        // As in QTcpServer, taking a connection resumes accepting, which
+        // the toolkit has just turned back on: ours goes on instead.
+        QTcpServer::pauseAccepting();
+        paused = false;
+        resume();
+    }
+    return socket;
+}
+
+void Listener::incomingConnection(qintptr socketDescriptor)
+{
+    // The toolkit's own accepting, as after waitForNewConnection().
+    queueConnection(socketDescriptor, QHostAddress(), 0);
+}
+
+void Listener::queueConnection(qintptr socketDescriptor, const QHostAddress &peerAddress,
+                               quint16 peerPort)
+{
+    auto *socket = new AcceptedSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        ::close(int(socketDescriptor));
+        delete socket;
+        return;
+    }
+    socket->adoptPeer(peerAddress, peerPort);
+    addPendingConnection(socket);
+    ++queued;
 }
 
 void Listener::acceptPending()
 {
-    // A bounded batch per wake-up keeps the window responsive in a flood
-    // (256 deliveries take a few milliseconds); the notifier fires again
-    // while clients are waiting. Larger batches mean fewer, larger layout
-    // passes of the log.
-    for (int i = 0; i < 256; ++i) {
-        const int fd = ::accept4(int(socketDescriptor()), nullptr, nullptr,
-                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+    for (int i = 0; i < acceptsPerWakeUp; ++i) {
+        if (!isListening()) {
+            // close() took the listening socket away, perhaps from a slot.
+            stopWatching();
+            return;
+        }
+        if (queued >= maxPendingConnections()) {
+            // nextPendingConnection() makes room and resumes.
+            notifier->setEnabled(false);
+            return;
+        }
+        sockaddr_storage peer = {};
+        socklen_t peerSize = sizeof(peer);
+        const int fd = ::accept4(int(socketDescriptor()), reinterpret_cast<sockaddr *>(&peer),
+                                 &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
+            // Interrupted, or a client that left while waiting: try the next.
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) {
                 // Out of descriptors, memory or buffers: stop watching, so
                 // as not to spin on a socket that stays readable.
+                exhausted = true;
                 notifier->setEnabled(false);
-                retryTimer->start();
+                retryTimer.start(retryMs, this);
             }
             return;
         }
-        auto *socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(fd)) {
-            ::close(fd);
-            delete socket;
-            continue;
+        QHostAddress address;
+        quint16 port = 0;
+        if (peer.ss_family == AF_INET) {
+            const auto *in = reinterpret_cast<const sockaddr_in *>(&peer);
+            address.setAddress(ntohl(in->sin_addr.s_addr));
+            port = ntohs(in->sin_port);
+        } else if (peer.ss_family == AF_INET6) {
+            const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&peer);
+            address.setAddress(in6->sin6_addr.s6_addr);
+            port = ntohs(in6->sin6_port);
         }
-        pending.enqueue(socket);
+            queueConnection(fd, address, port);
         emit newConnection();
     }
 }
 
 void Listener::childEvent(QChildEvent *event)
 {
-    // A connection handed out has gone, and its descriptor with it.
-    if (event->removed())
-        resume();
+    if (event->removed()) {
+        if (notifier && !isListening()) {
+            // close() has deleted the queue and the listening socket.
+            stopWatching();
+        } else if (exhausted) {
+            // A connection handed out has gone, and its descriptor with it.
+            resume();
+        }
+    }
     QTcpServer::childEvent(event);
+}
+
+void Listener::stopWatching()
+{
+    notifier->setEnabled(false);
+    notifier->deleteLater();
+    notifier = nullptr;
+    retryTimer.stop();
+    queued = 0;
+}
+
+void Listener::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == retryTimer.timerId())
+        resume();
+    else
+        QTcpServer::timerEvent(event);
 }
 
 void Listener::resume()
 {
-    if (notifier && !notifier->isEnabled()) {
-        retryTimer->stop();
+    retryTimer.stop();
+    exhausted = false;
+    if (notifier && !paused && queued < maxPendingConnections())
         notifier->setEnabled(true);
-    }
 }

@@ -25,12 +25,8 @@ Server::Server(QWidget *parent)
     history = new DeliveryLog;
 
     tcpServer = new Listener(this);
-    // Clients that arrive while a delivery is under way wait in the system's
-    // queue; the default of 50 drops connections of a busy moment, and a
-    // dropped connection waits a second or more for its retry.
-    tcpServer->setListenBacklogSize(1024);
     // IPv4 only: QHostAddress::Any would also listen on [::].
-    if (!tcpServer->start(QHostAddress::AnyIPv4, 0)) {
+    if (!tcpServer->listen(QHostAddress::AnyIPv4, 0)) {
         QMessageBox::critical(this, tr("Motlet Server"),
                               tr("Unable to start the server: %1.")
                                   .arg(tcpServer->errorString()));

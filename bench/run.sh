@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-3}
 seconds=${2:-3}
-growthTotal=${3:-500000}
+growthTotal=${3:-2000000}
 scripts/install-deps.sh bench
 scripts/build.sh >/dev/null
 bin=build
@@ -121,7 +121,8 @@ while (( logged < growthTotal )); do
     measure
 done
 echo; echo "Growth (windowed, 100 in flight):"; column -t "$growth" | tee "$out/growth.txt"
-awk -F'\t' 'NR==2{r0=$2; m0=$4; d0=$1} END{printf "rate at %d logged / fresh: %.2f; memory growth: %.0f bytes per delivery\n", $1, $2/r0, ($4-m0)*1024/($1-d0)}' "$growth" | tee -a "$out/growth.txt"
+# Memory per delivery over the second half of the run: zero once it levels off.
+awk -F'\t' 'NR>1{d[NR]=$1; r[NR]=$2; m[NR]=$4; n=NR} END{h=int((n+2)/2); printf "rate at %d logged / fresh: %.2f; memory growth over the second half: %.0f bytes per delivery\n", d[n], r[n]/r[2], (m[n]-m[h])*1024/(d[n]-d[h])}' "$growth" | tee -a "$out/growth.txt"
 
 gnuplot <<GP
 set terminal png size 900,500

@@ -190,16 +190,19 @@ void tst_Robustness::hostileClients()
 void tst_Robustness::quitDuringFlood()
 {
     Load load(port(), { "--duration", "20", "--concurrency", "100", "--timeout-ms", "10000" });
-    QElapsedTimer sincePressed;
+    // The press is due 1.5 s from now; a loop starved by the flood runs
+    // the timer late, and that lateness counts as well.
+    const int pressAt = 1500;
+    QElapsedTimer clock;
+    clock.start();
     int logLinesAtQuit = 0;
-    QTimer::singleShot(1500, server.get(), [&] {
+    QTimer::singleShot(pressAt, Qt::PreciseTimer, server.get(), [&] {
         logLinesAtQuit = logLineCount();
-        sincePressed.start();
         QTest::mouseClick(server->findChild<QPushButton *>(), Qt::LeftButton);
     });
     QTimer::singleShot(15000, server.get(), [this] { server->done(42); });
     QCOMPARE(server->exec(), 0);
-    const qint64 latency = sincePressed.elapsed();
+    const qint64 latency = clock.elapsed() - pressAt;
     QVERIFY2(logLinesAtQuit > 100, "the flood had not started");
     QVERIFY2(latency < 500, qPrintable(QString::number(latency) + " ms"));
 }

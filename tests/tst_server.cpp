@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 class tst_Server : public QObject
@@ -189,10 +190,16 @@ void tst_Server::clientLeavingAtOnceIsStillLogged()
         leaver.connectToHost(QHostAddress::LocalHost, port());
         QVERIFY(leaver.waitForConnected(5000));
         leaverPort = leaver.localPort();
-        if (reset)
+        if (reset) {
+            // Linger off: closing sends a reset, not an orderly end. The
+            // server has not accepted yet: its event loop has not run.
+            const linger abortive = { 1, 0 };
+            QCOMPARE(::setsockopt(int(leaver.socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                                  &abortive, sizeof(abortive)), 0);
             leaver.abort();
-        else
+        } else {
             leaver.disconnectFromHost();
+        }
     }
     QTRY_COMPARE(logLines(), QStringList("Sending motlet to " + QString::number(leaverPort)));
     QVERIFY(!QApplication::activeModalWidget());
