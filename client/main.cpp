@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -34,6 +35,34 @@ quint32 bigEndian(const QByteArray &bytes, int offset, int size)
     for (int i = 0; i < size; ++i)
         value = (value << 8) | quint8(bytes.at(offset + i));
     return value;
+}
+
+bool isBidiControl(char32_t c)
+{
+    return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e)
+            || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The saying as it may go to a terminal: controls (C0 but tab, DEL and C1),
+// line and paragraph separators and bidi controls are written as escapes,
+// and so is the backslash, so that the output cannot drive the terminal,
+// every saying takes one line, and what was sent can be read back exactly.
+QString printable(const QString &saying)
+{
+    QString out;
+    out.reserve(saying.size());
+    for (const char32_t c : saying.toUcs4()) {
+        if (c == '\\') {
+            out += QLatin1String("\\\\");
+        } else if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        } else if ((c >= 0x80 && c <= 0x9f) || c == 0x2028 || c == 0x2029 || isBidiControl(c)) {
+            out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        } else {
+            out += QString::fromUcs4(&c, 1);
+        }
+    }
+    return out;
 }
 
 // Reads exactly `size` bytes, or fails with what it got.
@@ -160,9 +189,14 @@ int main(int argc, char *argv[])
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
         return fail({ BadArguments, QStringLiteral("expected one PORT argument; see --help") });
+    // Digits only: toUInt() would also take " 80" and "+80".
+    const QString portText = positional.first();
+    const bool digitsOnly = !portText.isEmpty() && portText.size() <= 5
+            && std::all_of(portText.begin(), portText.end(),
+                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     bool ok = false;
-    const uint port = positional.first().toUInt(&ok);
-    if (!ok || port < 1 || port > 65535)
+    const uint port = portText.toUInt(&ok);
+    if (!digitsOnly || !ok || port < 1 || port > 65535)
         return fail({ BadArguments, QStringLiteral("port must be a number from 1 to 65535, not \"%1\"")
                                         .arg(positional.first()) });
     const int timeoutMs = parser.value(timeoutOption).toInt(&ok);
@@ -179,7 +213,7 @@ int main(int argc, char *argv[])
         Failure failure;
         if (!fetchSaying(host, quint16(port), timeoutMs, &saying, &failure))
             return fail(failure);
-        out << saying << '\n';
+        out << printable(saying) << '\n';
         out.flush();
     }
     return Success;

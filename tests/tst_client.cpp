@@ -2,6 +2,7 @@
 #include "server.h"
 
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -83,6 +84,8 @@ private slots:
     void sayingsFromTheRealServer();
     void fakeServers_data();
     void fakeServers();
+    void hostileText_data();
+    void hostileText();
     void badArguments_data();
     void badArguments();
     void connectionFailures();
@@ -183,6 +186,54 @@ void tst_Client::fakeServers()
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
 }
 
+void tst_Client::hostileText_data()
+{
+    QTest::addColumn<QString>("saying");
+    QTest::addColumn<QByteArray>("out");
+
+    // What a terminal would act on is shown, not sent: one saying, one line.
+    QTest::newRow("window title (OSC 0)") << QStringLiteral("\x1b]0;owned\x07Hi.")
+                                          << QByteArray("\\x1b]0;owned\\x07Hi.");
+    QTest::newRow("clear screen") << QStringLiteral("\x1b[2JHi.") << QByteArray("\\x1b[2JHi.");
+    QTest::newRow("clipboard (OSC 52)") << QStringLiteral("\x1b]52;c;cm0gLXJm\x1b\\")
+                                        << QByteArray("\\x1b]52;c;cm0gLXJm\\x1b\\\\");
+    QTest::newRow("cursor report (types into the shell)") << QStringLiteral("\x1b[6n")
+                                                          << QByteArray("\\x1b[6n");
+    QTest::newRow("newline, fake message") << QStringLiteral("Hi.\nmotlet-client: fake")
+                                           << QByteArray("Hi.\\x0amotlet-client: fake");
+    QTest::newRow("carriage return") << QStringLiteral("rm -rf\rHi.") << QByteArray("rm -rf\\x0dHi.");
+    QTest::newRow("NUL and DEL") << QString(QChar(0)) + QStringLiteral("a\x7f")
+                                 << QByteArray("\\x00a\\x7f");
+    QTest::newRow("C1 control (CSI)") << QStringLiteral("\u009b2J") << QByteArray("\\u009b2J");
+    QTest::newRow("bidi override") << QStringLiteral("abc\u202edef\u2066\u200f")
+                                   << QByteArray("abc\\u202edef\\u2066\\u200f");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QByteArray("a\\u2028b");
+    QTest::newRow("backslash, so escapes stay readable") << QStringLiteral("C:\\x1b")
+                                                         << QByteArray("C:\\\\x1b");
+    // Printable text passes untouched.
+    QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\tb");
+    QTest::newRow("accents, symbols, emoji")
+        << QStringLiteral("caf\u00e9 \u20ac \u00a0 \U0001F600") << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xc2\xa0 \xf0\x9f\x98\x80");
+    QTest::newRow("a saying") << QStringLiteral("You might have mail.")
+                              << QByteArray("You might have mail.");
+}
+
+void tst_Client::hostileText()
+{
+    QFETCH(QString, saying);
+    QFETCH(QByteArray, out);
+
+    QByteArray text;
+    for (const QChar c : saying)
+        text += be16(c.unicode());
+    FakeServer server(be16(quint16(4 + text.size())) + be32(quint32(text.size())) + text, true);
+    QVERIFY(server.isListening());
+    const Result result = runClient({ QString::number(server.serverPort()) });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, out + '\n');
+    QCOMPARE(result.err, QByteArray());
+}
+
 void tst_Client::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -200,6 +251,14 @@ void tst_Client::badArguments_data()
                                     << QByteArray("port must be a number from 1 to 65535, not \"65536\"");
     QTest::newRow("negative port") << QStringList{ "-5" }
                                    << QByteArray("Unknown option '5'.");
+    QTest::newRow("leading space") << QStringList{ " 80" }
+                                   << QByteArray("port must be a number from 1 to 65535, not \" 80\"");
+    QTest::newRow("plus sign") << QStringList{ "+80" }
+                               << QByteArray("port must be a number from 1 to 65535, not \"+80\"");
+    QTest::newRow("trailing space") << QStringList{ "80 " }
+                                    << QByteArray("port must be a number from 1 to 65535, not \"80 \"");
+    QTest::newRow("hexadecimal") << QStringList{ "0x50" }
+                                 << QByteArray("port must be a number from 1 to 65535, not \"0x50\"");
     QTest::newRow("bad count") << QStringList{ "--count", "0", "80" }
                                << QByteArray("--count must be a positive number");
     QTest::newRow("bad timeout") << QStringList{ "--timeout", "soon", "80" }
@@ -233,7 +292,8 @@ void tst_Client::connectionFailures()
     QCOMPARE(result.err, QByteArray("motlet-client: cannot connect to 127.0.0.1 port ")
                              + QByteArray::number(closedPort) + ": Connection refused\n");
 
-    // Names under .invalid never resolve.
+    // Names under .invalid never resolve, whatever the resolver.
+    QCOMPARE(QHostInfo::fromName(QStringLiteral("nowhere.invalid")).error(), QHostInfo::HostNotFound);
     result = runClient({ "--host", "nowhere.invalid", "--timeout", "3000", "80" });
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.err, QByteArray("motlet-client: host not found: nowhere.invalid\n"));
