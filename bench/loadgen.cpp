@@ -350,9 +350,14 @@ private:
     {
         Connection &c = connections[slot];
         epoll_event ev = {};
-        ev.events = EPOLLRDHUP;
-        if (c.kind != Idle || Clock::now() >= c.readFrom)
-            ev.events |= EPOLLIN;
+        if (c.kind != Idle || Clock::now() >= c.readFrom) {
+            ev.events = EPOLLIN | EPOLLRDHUP;
+        } else {
+            // Not reading yet: the server's close would keep a level-
+            // triggered EPOLLRDHUP (or EPOLLHUP) firing; one shot at most,
+            // and scan() rearms the socket when its reading time comes.
+            ev.events = EPOLLONESHOT;
+        }
         if (c.toSend > 0)
             ev.events |= EPOLLOUT;
         ev.data.u32 = uint32_t(slot);

@@ -165,9 +165,21 @@ void tst_Robustness::hostileClients()
 
     // Every fifth client misbehaves; all others must be served as usual.
     const int total = 1000;
+    rusage before;
+    getrusage(RUSAGE_CHILDREN, &before);
     Load load(port(), { "--total", QString::number(total), "--concurrency", "50",
                         "--mix", kind + ":5", "--idle-ms", "3000", "--timeout-ms", "10000" });
     QTRY_VERIFY_WITH_TIMEOUT(load.process.state() == QProcess::NotRunning, 120000);
+    // The generator waits for its clients without spinning: it shares the
+    // machine with the server under test.
+    rusage after;
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto cpuMs = [](const rusage &r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000
+                + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+    };
+    QVERIFY2(cpuMs(after) - cpuMs(before) < 2000,
+             qPrintable(QString::number(cpuMs(after) - cpuMs(before)) + " ms of CPU"));
     const QMap<QString, qint64> report = load.report();
     QVERIFY2(!report.isEmpty(), qPrintable(load.describe()));
     QVERIFY2(errorCount(report) == 0, qPrintable(load.describe()));
