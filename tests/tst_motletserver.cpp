@@ -7,7 +7,10 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTest>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -25,6 +28,7 @@ private slots:
     void initTestCase();
     void servesAndEnds_data();
     void servesAndEnds();
+    void picksAreSeededWithTheTimeOfDay();
     void listenFailureExitsWithOne();
 
 private:
@@ -111,6 +115,44 @@ void tst_MotletServer::servesAndEnds()
     else
         x.requestClose(window);
     QVERIFY(finish(server, 0));
+}
+
+void tst_MotletServer::picksAreSeededWithTheTimeOfDay()
+{
+    // The generator is seeded once with the seconds since local midnight,
+    // when the window is up: the picks are those of one seed in the seconds
+    // around the start, and a run at another second picks otherwise.
+    auto secondsOfDay = [] { return QTime(0, 0, 0).secsTo(QTime::currentTime()); };
+    const int before = secondsOfDay();
+    QProcess server;
+    prepare(server);
+    server.start();
+    QVERIFY(server.waitForStarted());
+    QList<ProcInfo::ListeningSocket> sockets;
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
+    QVERIFY(window);
+    const int after = secondsOfDay();
+
+    QList<int> picks;
+    for (int i = 0; i < 30; ++i)
+        picks << sayingIndexOf(fetch(sockets.at(0).port));
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
+
+    QList<int> seeds;
+    for (int seed = before - 1; seed <= after + 1; ++seed)
+        seeds << (seed + 86400) % 86400; // the run may cross midnight
+    bool matched = false;
+    for (int seed : std::as_const(seeds)) {
+        std::srand(unsigned(seed));
+        QList<int> expected;
+        for (int i = 0; i < picks.size(); ++i)
+            expected << std::rand() % 7;
+        matched = matched || expected == picks;
+    }
+    QVERIFY2(matched, qPrintable(QStringLiteral("no seed from %1 to %2 gives these picks")
+                                     .arg(before - 1).arg(after + 1)));
 }
 
 void tst_MotletServer::listenFailureExitsWithOne()

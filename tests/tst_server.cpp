@@ -3,6 +3,7 @@
 #include "qsayings.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,6 +47,8 @@ private slots:
 
     void logFollowsTheNewestLine();
     void statusText();
+    void statusTextOfAShortPort_data();
+    void statusTextOfAShortPort();
     void windowTitleAndWidgets();
     void quitIsCentredAndNeverDefault();
     void returnDoesNotClose_data();
@@ -106,7 +110,8 @@ void tst_Server::frameTable_data()
 }
 
 // Checks the hand-made frames against the published sizes and headers, so
-// that the comparisons below rest on the right bytes.
+// that the comparisons below rest on the right bytes, and the server's
+// frames against both.
 void tst_Server::frameTable()
 {
     QFETCH(int, index);
@@ -117,6 +122,20 @@ void tst_Server::frameTable()
     QCOMPARE(frame.size(), totalBytes);
     QCOMPARE(frame.left(6), header);
     QVERIFY(frame.endsWith(QByteArray::fromHex("002E")));
+
+    // And the server sends exactly these bytes for this saying: seed the
+    // generator so that its next pick is this one.
+    unsigned seed = 1;
+    for (;; ++seed) {
+        std::srand(seed);
+        if (std::rand() % 7 == index)
+            break;
+    }
+    std::srand(seed);
+    const QByteArray sent = fetch();
+    QCOMPARE(sent.size(), totalBytes);
+    QCOMPARE(sent.left(6), header);
+    QCOMPARE(sent, frame);
 }
 
 void tst_Server::everyConnectionGetsOneWholeFrame()
@@ -284,6 +303,48 @@ void tst_Server::statusText()
     QVERIFY(sayingIndexOf(fetch()) >= 0);
 }
 
+void tst_Server::statusTextOfAShortPort_data()
+{
+    QTest::addColumn<int>("shortPort");
+
+    // The system hands out five-digit ports only, so a network namespace of
+    // the test's own, with a range of one port, gives the server a shorter one.
+    QTest::newRow("four digits") << 1024;
+    QTest::newRow("four digits, all nines") << 9999;
+}
+
+void tst_Server::statusTextOfAShortPort()
+{
+    QFETCH(int, shortPort);
+
+    // Namespaces belong to the thread: this one moves alone, and back.
+    const int home = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+    QVERIFY(home >= 0);
+    if (unshare(CLONE_NEWNET) != 0) {
+        ::close(home);
+        QSKIP("this machine does not let the test make a network namespace");
+    }
+    std::unique_ptr<Server> shortServer;
+    const QByteArray range = QByteArray::number(shortPort) + ' ' + QByteArray::number(shortPort);
+    const int rangeFile = ::open("/proc/sys/net/ipv4/ip_local_port_range", O_WRONLY | O_CLOEXEC);
+    const bool rangeSet = rangeFile >= 0 && ::write(rangeFile, range.constData(), size_t(range.size()))
+            == ssize_t(range.size());
+    if (rangeFile >= 0)
+        ::close(rangeFile);
+    if (rangeSet)
+        shortServer = std::make_unique<Server>();
+    const bool back = setns(home, CLONE_NEWNET) == 0;
+    ::close(home);
+    QVERIFY(back);
+    QVERIFY(rangeSet);
+
+    QVERIFY(shortServer->isListening());
+    QCOMPARE(shortServer->findChild<QTcpServer *>()->serverPort(), quint16(shortPort));
+    QCOMPARE(shortServer->findChild<QLabel *>()->text(),
+             QStringLiteral("The server is running on port %1.\nRun the Motlet Client example now.")
+                 .arg(QString::number(shortPort)));
+}
+
 void tst_Server::windowTitleAndWidgets()
 {
     QCOMPARE(server->windowTitle(), QStringLiteral("Motlet Server 2"));
@@ -413,21 +474,36 @@ void tst_Server::listenFailureIsReported()
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool boxSeen = false;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        boxSeen = true;
-        title = box->windowTitle();
-        text = box->text();
-        buttons = box->standardButtons();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
+    // Waits for the box, which runs its own loop inside the constructor; if
+    // it never comes up, or is not a message box, the deadline ends the
+    // wait and whatever window is modal, so that the test fails, not hangs.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box) {
+            poll.stop();
+            boxSeen = true;
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            icon = box->icon();
+            box->button(QMessageBox::Ok)->click();
+        } else if (sinceStart.elapsed() > 5000) {
+            poll.stop();
+            if (modal)
+                modal->close();
+        }
     });
+    poll.start(10);
+    const QWidgetList widgetsBefore = QApplication::allWidgets();
     Server failed;
     setrlimit(RLIMIT_NOFILE, &saved);
+    poll.stop();
 
-    QVERIFY(boxSeen);
+    QVERIFY2(boxSeen, "no message box within 5 s");
     QCOMPARE(title, QStringLiteral("Motlet Server"));
     QCOMPARE(text, "Unable to start the server: " + toolkitError + ".");
     QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -440,6 +516,13 @@ void tst_Server::listenFailureIsReported()
     QVERIFY(!failed.findChild<QLabel *>());
     QVERIFY(!failed.findChild<QPushButton *>());
     QVERIFY(!failed.findChild<QTextEdit *>());
+    // The label, button and log were never adopted, and are gone: the only
+    // widget left of the failed construction is the dialog itself.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidgetList left = QApplication::allWidgets();
+    for (QWidget *widget : widgetsBefore)
+        left.removeOne(widget);
+    QCOMPARE(left, QWidgetList{ &failed });
 }
 
 QTEST_MAIN(tst_Server)
