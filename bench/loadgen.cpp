@@ -435,7 +435,7 @@ private:
         if (r.size() < 6) {
             error = orderly ? ShortFrame : ResetBeforeFrame;
         } else {
-            const size_t blockSize = (size_t(uint8_t(r[0])) << 8) | uint8_t(r[1]);
+            const size_t blockSize = WireFormat::readBigEndian(r.data(), 2);
             if (r.size() < 2 + blockSize) {
                 error = orderly ? ShortFrame : ResetBeforeFrame;
             } else if (r.size() > 2 + blockSize) {

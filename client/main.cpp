@@ -1,5 +1,7 @@
 // motlet-client: fetches sayings from a Motlet server and prints them.
 
+#include "wireformat.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,14 +30,6 @@ struct Failure
     ExitStatus status;
     QString message;
 };
-
-quint32 bigEndian(const QByteArray &bytes, int offset, int size)
-{
-    quint32 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | quint8(bytes.at(offset + i));
-    return value;
-}
 
 bool isBidiControl(char32_t c)
 {
@@ -120,7 +114,7 @@ bool fetchSaying(const QString &host, quint16 port, int timeoutMs, QString *sayi
     *failure = timedOut;
     if (!readExactly(socket, 2, deadline, &frame, failure, 2))
         return false;
-    const quint32 blockSize = bigEndian(frame, 0, 2);
+    const quint32 blockSize = WireFormat::readBigEndian(frame.constData(), 2);
     if (!readExactly(socket, 2 + blockSize, deadline, &frame, failure, 2 + blockSize))
         return false;
 
@@ -130,7 +124,7 @@ bool fetchSaying(const QString &host, quint16 port, int timeoutMs, QString *sayi
     };
     if (blockSize < 4)
         return malformed(QStringLiteral("a block of %1 bytes cannot hold a string").arg(blockSize));
-    const quint32 byteCount = bigEndian(frame, 2, 4);
+    const quint32 byteCount = WireFormat::readBigEndian(frame.constData() + 2, 4);
     if (byteCount == 0xffffffffu)
         return malformed(QStringLiteral("a null string instead of a saying"));
     if (byteCount > blockSize - 4)

@@ -1,6 +1,8 @@
 #ifndef SAYINGS_H
 #define SAYINGS_H
 
+#include "wireformat.h"
+
 #include <cstring>
 #include <string>
 
@@ -19,19 +21,7 @@ constexpr int sayingCount = 7;
 
 inline std::string expectedFrame(const char *saying)
 {
-    const size_t n = strlen(saying);
-    std::string frame;
-    const unsigned blockSize = unsigned(4 + 2 * n);
-    frame += char(blockSize >> 8);
-    frame += char(blockSize & 0xff);
-    const unsigned byteCount = unsigned(2 * n);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        frame += char((byteCount >> shift) & 0xff);
-    for (size_t i = 0; i < n; ++i) {
-        frame += '\0';
-        frame += saying[i];
-    }
-    return frame;
+    return WireFormat::frame(std::u16string(saying, saying + strlen(saying)));
 }
 
 // The index of the saying whose frame is exactly these bytes, or -1.

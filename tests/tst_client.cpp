@@ -1,4 +1,5 @@
 #include "qsayings.h"
+#include "wireformat.h"
 #include "server.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -40,20 +43,22 @@ Result runClient(const QStringList &arguments)
 
 QByteArray be16(quint16 value)
 {
-    return QByteArray(1, char(value >> 8)) + char(value & 0xff);
+    std::string bytes;
+    WireFormat::appendBigEndian(bytes, value, 2);
+    return QByteArray::fromStdString(bytes);
 }
 
 QByteArray be32(quint32 value)
 {
-    return be16(quint16(value >> 16)) + be16(quint16(value & 0xffff));
+    std::string bytes;
+    WireFormat::appendBigEndian(bytes, value, 4);
+    return QByteArray::fromStdString(bytes);
 }
 
 QByteArray utf16be(const char *text)
 {
-    QByteArray bytes;
-    for (const char *c = text; *c; ++c)
-        bytes.append('\0').append(*c);
-    return bytes;
+    // The frame's text without its two length fields.
+    return QByteArray::fromStdString(WireFormat::frame(std::u16string(text, text + strlen(text))).substr(6));
 }
 
 // A server that answers every connection with fixed bytes, then closes it
@@ -223,10 +228,7 @@ void tst_Client::hostileText()
     QFETCH(QString, saying);
     QFETCH(QByteArray, out);
 
-    QByteArray text;
-    for (const QChar c : saying)
-        text += be16(c.unicode());
-    FakeServer server(be16(quint16(4 + text.size())) + be32(quint32(text.size())) + text, true);
+    FakeServer server(QByteArray::fromStdString(WireFormat::frame(saying.toStdU16String())), true);
     QVERIFY(server.isListening());
     const Result result = runClient({ QString::number(server.serverPort()) });
     QCOMPARE(result.exitCode, 0);
