@@ -3,6 +3,7 @@
 #   build  - compile and run the server
 #   test   - build, plus what the test suite needs
 #   bench  - test, plus what the benchmark needs
+#   package - build, plus what building and checking the Debian package needs
 # It does nothing when everything is there, and never installs examples,
 # demos or documentation.
 set -euo pipefail
@@ -11,9 +12,10 @@ purpose=${1:-build}
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins)
 case "$purpose" in
 build) ;;
-test) packages+=(xvfb libxcb1-dev x11proto-dev) ;;
-bench) packages+=(xvfb libxcb1-dev x11proto-dev socat gnuplot-nox procps) ;;
-*) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+test) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream) ;;
+bench) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream socat gnuplot-nox procps) ;;
+package) packages+=(dpkg-dev file lintian) ;;
+*) echo "usage: $0 [build|test|bench|package]" >&2; exit 2 ;;
 esac
 
 missing=()

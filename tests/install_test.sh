@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop gets:
+# the menu entry and metainfo are valid, the entry's icon is there, and the
+# program it starts is installed and serves.
+#   install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+server=""
+cleanup() { [[ -n $server ]] && kill "$server" 2>/dev/null; rm -rf "$prefix"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+share=$prefix/share
+entry=$(ls "$share"/applications/*.desktop) || fail "no desktop entry installed"
+command -v desktop-file-validate >/dev/null && { desktop-file-validate "$entry" || fail "desktop entry invalid"; }
+command -v appstreamcli >/dev/null && { appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >/dev/null || fail "metainfo invalid"; }
+
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[[ -f $share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "icon $icon not installed"
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[[ -x $prefix/bin/$program ]] || fail "$program, started by the entry, is not installed"
+[[ -x $prefix/bin/motlet-client ]] || fail "motlet-client not installed"
+for page in motlet-server motlet-client; do
+    [[ -f $share/man/man1/$page.1.gz ]] || fail "no manual page for $page"
+done
+# Only the programs: no tools, tests or libraries.
+[[ $(ls "$prefix/bin") == $'motlet-client\nmotlet-server' ]] || fail "unexpected files in bin: $(ls "$prefix/bin")"
+
+# The installed program serves, and the installed client reads it.
+QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" 2>/dev/null &
+server=$!
+port=""
+for _ in $(seq 100); do
+    port=$(ss -Hltnp 2>/dev/null | grep "pid=$server," | awk '{print $4}' | sed 's/.*://' | head -1 || true)
+    [[ -n $port ]] && break
+    sleep 0.1
+done
+[[ -n $port ]] || fail "the installed server did not listen"
+saying=$("$prefix/bin/motlet-client" "$port") || fail "the installed client failed"
+[[ $saying == *. ]] || fail "unexpected saying: $saying"
+echo "installed into $prefix: $program serves on port $port: $saying"
