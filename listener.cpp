@@ -8,9 +8,17 @@
 
 #include <cerrno>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#ifdef Q_OS_UNIX
+#  include <fcntl.h>
+#  include <netinet/in.h>
+#  include <sys/socket.h>
+#  include <unistd.h>
+#  ifdef MOTLET_POISON_ACCEPT4
+// Builds the path of systems without accept4() on one that has it.
+#    undef SOCK_NONBLOCK
+#    pragma GCC poison accept4 SOCK_NONBLOCK
+#  endif
+#endif
 
 namespace {
 
@@ -35,9 +43,19 @@ public:
 Listener::Listener(QObject *parent)
     : QTcpServer(parent)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 3, 0)
     // The toolkit's default of 50 drops the clients of a busy moment, and a
     // dropped client waits a second or more for its retry.
     setListenBacklogSize(systemMaximumBacklog());
+#endif
+#ifndef Q_OS_UNIX
+    // Here the toolkit accepts; when it stops for want of resources, it is
+    // resumed after the retry interval.
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+        if (error == QAbstractSocket::SocketResourceError && !paused)
+            retryTimer.start(retryMs, this);
+    });
+#endif
 }
 
 int Listener::systemMaximumBacklog()
@@ -51,18 +69,28 @@ int Listener::systemMaximumBacklog()
         if (ok && value > 0)
             return value;
     }
+#ifdef Q_OS_UNIX
     return SOMAXCONN;
+#else
+    return 200;
+#endif
 }
 
 bool Listener::listen(const QHostAddress &address, quint16 port)
 {
     if (!QTcpServer::listen(address, port))
         return false;
+#ifdef Q_OS_UNIX
+#  if QT_VERSION < QT_VERSION_CHECK(6, 3, 0)
+    // Listening again on a listening socket sets its queue's length.
+    ::listen(int(socketDescriptor()), systemMaximumBacklog());
+#  endif
     // QTcpServer keeps its listening socket; only the accepting is ours.
     QTcpServer::pauseAccepting();
     delete notifier;
     notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &Listener::acceptPending);
+#endif
     paused = false;
     exhausted = false;
     queued = 0;
@@ -124,6 +152,7 @@ void Listener::queueConnection(qintptr socketDescriptor, const QHostAddress &pee
     ++queued;
 }
 
+#ifdef Q_OS_UNIX
 void Listener::acceptPending()
 {
     for (int i = 0; i < acceptsPerWakeUp; ++i) {
@@ -137,10 +166,9 @@ void Listener::acceptPending()
             notifier->setEnabled(false);
             return;
         }
-        sockaddr_storage peer = {};
-        socklen_t peerSize = sizeof(peer);
-        const int fd = ::accept4(int(socketDescriptor()), reinterpret_cast<sockaddr *>(&peer),
-                                 &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        QHostAddress address;
+        quint16 port = 0;
+        const int fd = acceptOne(&address, &port);
         if (fd < 0) {
             // Interrupted, or a client that left while waiting: try the next.
             if (errno == EINTR || errno == ECONNABORTED)
@@ -154,21 +182,49 @@ void Listener::acceptPending()
             }
             return;
         }
-        QHostAddress address;
-        quint16 port = 0;
-        if (peer.ss_family == AF_INET) {
-            const auto *in = reinterpret_cast<const sockaddr_in *>(&peer);
-            address.setAddress(ntohl(in->sin_addr.s_addr));
-            port = ntohs(in->sin_port);
-        } else if (peer.ss_family == AF_INET6) {
-            const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&peer);
-            address.setAddress(in6->sin6_addr.s6_addr);
-            port = ntohs(in6->sin6_port);
-        }
-            queueConnection(fd, address, port);
+        queueConnection(fd, address, port);
         emit newConnection();
     }
 }
+
+// Accepts one client, non-blocking and closed on exec, and tells its
+// address; -1 and errno when there is none or it fails.
+int Listener::acceptOne(QHostAddress *address, quint16 *port)
+{
+    sockaddr_storage peer = {};
+    socklen_t peerSize = sizeof(peer);
+    auto *peerAddress = reinterpret_cast<sockaddr *>(&peer);
+#ifdef MOTLET_HAVE_ACCEPT4
+    const int fd = ::accept4(int(socketDescriptor()), peerAddress, &peerSize,
+                             SOCK_NONBLOCK | SOCK_CLOEXEC);
+#else
+    // Between accept() and FD_CLOEXEC a fork in another thread could inherit
+    // the descriptor; this program starts no processes.
+    const int fd = ::accept(int(socketDescriptor()), peerAddress, &peerSize);
+    if (fd >= 0) {
+        if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0
+            || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+    }
+#endif
+    if (fd < 0)
+        return -1;
+    if (peer.ss_family == AF_INET) {
+        const auto *in = reinterpret_cast<const sockaddr_in *>(&peer);
+        address->setAddress(ntohl(in->sin_addr.s_addr));
+        *port = ntohs(in->sin_port);
+    } else if (peer.ss_family == AF_INET6) {
+        const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&peer);
+        address->setAddress(in6->sin6_addr.s6_addr);
+        *port = ntohs(in6->sin6_port);
+    }
+    return fd;
+}
+#endif // Q_OS_UNIX
 
 void Listener::childEvent(QChildEvent *event)
 {
@@ -205,6 +261,12 @@ void Listener::resume()
 {
     retryTimer.stop();
     exhausted = false;
-    if (notifier && !paused && queued < maxPendingConnections())
-        notifier->setEnabled(true);
+    if (paused)
+        return;
+    if (notifier) {
+        if (queued < maxPendingConnections())
+            notifier->setEnabled(true);
+    } else if (isListening()) {
+        QTcpServer::resumeAccepting();
+    }
 }

@@ -56,7 +56,10 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+#ifdef Q_OS_UNIX
     void acceptPending();
+    int acceptOne(QHostAddress *address, quint16 *port);
+#endif
     void resume();
     void stopWatching();
     void queueConnection(qintptr socketDescriptor, const QHostAddress &peerAddress,

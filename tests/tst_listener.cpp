@@ -23,16 +23,28 @@
 static QList<int> injectedErrors;
 static int acceptCalls = 0;
 
+static bool injectError()
+{
+    ++acceptCalls;
+    if (injectedErrors.isEmpty())
+        return false;
+    errno = injectedErrors.takeFirst();
+    return true;
+}
+
+// Both: the listener takes accept() and fcntl() where accept4() is missing.
 extern "C" int accept4(int fd, sockaddr *address, socklen_t *size, int flags)
 {
     using Accept4 = int (*)(int, sockaddr *, socklen_t *, int);
     static const auto real = reinterpret_cast<Accept4>(dlsym(RTLD_NEXT, "accept4"));
-    ++acceptCalls;
-    if (!injectedErrors.isEmpty()) {
-        errno = injectedErrors.takeFirst();
-        return -1;
-    }
-    return real(fd, address, size, flags);
+    return injectError() ? -1 : real(fd, address, size, flags);
+}
+
+extern "C" int accept(int fd, sockaddr *address, socklen_t *size)
+{
+    using Accept = int (*)(int, sockaddr *, socklen_t *);
+    static const auto real = reinterpret_cast<Accept>(dlsym(RTLD_NEXT, "accept"));
+    return injectError() ? -1 : real(fd, address, size);
 }
 
 // A client socket made without Qt, connected to loopback; it connects in
