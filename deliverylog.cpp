@@ -81,7 +81,7 @@ void DeliveryLog::showPending(int count)
         cursor.insertText(pending.at(i));
     }
     cursor.endEditBlock();
-    pending.remove(0, count);
+    pending.erase(pending.begin(), pending.begin() + count);
     if (following)
         bar->setValue(bar->maximum());
 }

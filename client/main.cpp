@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QStringDecoder>
 #include <QTcpSocket>
 #include <QTextStream>
 
@@ -135,8 +134,12 @@ bool fetchSaying(const QString &host, quint16 port, int timeoutMs, QString *sayi
     if (blockSize != 4 + byteCount)
         return malformed(QStringLiteral("the block size %1 does not match a string of %2 bytes")
                              .arg(blockSize).arg(byteCount));
-    QStringDecoder decoder(QStringConverter::Utf16BE);
-    *saying = decoder(frame.mid(6));
+    // UTF-16BE code units; toUcs4() in printable() turns a lone surrogate
+    // into U+FFFD.
+    saying->clear();
+    saying->reserve(int(byteCount / 2));
+    for (quint32 i = 6; i < 6 + byteCount; i += 2)
+        saying->append(QChar(char16_t(WireFormat::readBigEndian(frame.constData() + i, 2))));
     return true;
 }
 
@@ -168,6 +171,9 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("PORT"), QStringLiteral("The port the server shows."));
 
     QTextStream err(stderr);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    err.setCodec("UTF-8");
+#endif
     auto fail = [&err](const Failure &failure) {
         err << "motlet-client: " << failure.message << Qt::endl;
         return int(failure.status);
@@ -202,6 +208,10 @@ int main(int argc, char *argv[])
     const QString host = parser.value(hostOption);
 
     QTextStream out(stdout);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Qt 5 would write in the locale's encoding, Latin-1 in the C locale.
+    out.setCodec("UTF-8");
+#endif
     for (int i = 0; i < count; ++i) {
         QString saying;
         Failure failure;

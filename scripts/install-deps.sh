@@ -4,6 +4,7 @@
 #   test   - build, plus what the test suite needs
 #   bench  - test, plus what the benchmark needs
 #   package - build, plus what building and checking the Debian package needs
+# With MOTLET_QT_MAJOR=5 in the environment, Qt 5 as well.
 # It does nothing when everything is there, and never installs examples,
 # demos or documentation.
 set -euo pipefail
@@ -17,6 +18,11 @@ bench) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils apps
 package) packages+=(dpkg-dev file lintian) ;;
 *) echo "usage: $0 [build|test|bench|package]" >&2; exit 2 ;;
 esac
+
+# MOTLET_QT_MAJOR=5 builds with Qt 5.15, beside or instead of Qt 6.
+if [[ ${MOTLET_QT_MAJOR:-} == 5 ]]; then
+    packages+=(qtbase5-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -26,7 +26,7 @@ struct Result
 Result runClient(const QStringList &arguments)
 {
     QProcess client;
-    QSignalSpy finished(&client, &QProcess::finished);
+    QSignalSpy finished(&client, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
     client.start(QStringLiteral(MOTLET_CLIENT_BINARY), arguments);
     Result result;
     if (!client.waitForStarted() || !finished.wait(20000)) {

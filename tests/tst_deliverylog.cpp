@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFont>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -117,12 +118,15 @@ void tst_DeliveryLog::paintedAtMostOncePerFrame()
     QElapsedTimer elapsed;
     elapsed.start();
     source.start(1);
-    QTest::qWait(1000);
+    // An event loop of its own: QTest::qWait() sleeps between passes in Qt 5.
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
     source.stop();
     const qint64 ms = elapsed.elapsed();
     const int paintsDuringLoad = counter.paints;
 
-    QVERIFY(appended > 100);
+    QVERIFY2(appended > 100, qPrintable(QString::number(appended)));
     // Painting goes on under load, but not for every line.
     QVERIFY2(paintsDuringLoad >= ms / 16 / 4,
              qPrintable(QString::number(paintsDuringLoad) + " paints in " + QString::number(ms) + " ms"));

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -326,13 +327,20 @@ void tst_Listener::backlogIsTheSystemMaximum()
 {
     // Clients beyond the queue are dropped by the system, and on loopback
     // they still see their connection as open: the queue is what the
-    // system allows at most.
+    // system allows at most. ss shows a listening socket's queue length.
     QFile file(QStringLiteral("/proc/sys/net/core/somaxconn"));
     if (!file.open(QIODevice::ReadOnly))
         QSKIP("this system does not say its largest queue");
-    const int systemMaximum = file.readAll().trimmed().toInt();
-    QVERIFY(systemMaximum > 0);
-    QCOMPARE(listener->listenBacklogSize(), systemMaximum);
+    const QByteArray systemMaximum = file.readAll().trimmed();
+    QVERIFY(systemMaximum.toInt() > 0);
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), { QStringLiteral("-Hltn"),
+                                     QStringLiteral("sport = :%1").arg(listener->serverPort()) });
+    QVERIFY(ss.waitForFinished(10000));
+    const QList<QByteArray> fields = ss.readAllStandardOutput().simplified().split(' ');
+    QVERIFY2(fields.size() >= 3, fields.join(' ').constData());
+    QCOMPARE(fields.at(2), systemMaximum);
 }
 
 QTEST_MAIN(tst_Listener)

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -19,6 +20,32 @@
 #include <unistd.h>
 
 #include <X11/keysym.h>
+
+// A process that runs a function in the child before the program starts.
+class PreparedProcess : public QProcess
+{
+public:
+    void setPreparation(const std::function<void()> &preparation)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        setChildProcessModifier(preparation);
+#else
+        this->preparation = preparation;
+#endif
+    }
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+protected:
+    void setupChildProcess() override
+    {
+        if (preparation)
+            preparation();
+    }
+
+private:
+    std::function<void()> preparation;
+#endif
+};
 
 class tst_MotletServer : public QObject
 {
@@ -157,13 +184,13 @@ void tst_MotletServer::picksAreSeededWithTheTimeOfDay()
 
 void tst_MotletServer::listenFailureExitsWithOne()
 {
-    QProcess server;
+    PreparedProcess server;
     prepare(server);
     const uid_t uid = getuid();
     const gid_t gid = getgid();
     // In a network namespace of its own, the program finds every port it
     // could be given already taken by two listeners that it inherits.
-    server.setChildProcessModifier([uid, gid] {
+    server.setPreparation([uid, gid] {
         auto writeFile = [](const char *path, const char *text) {
             const int fd = ::open(path, O_WRONLY);
             const bool ok = fd >= 0 && ::write(fd, text, strlen(text)) == ssize_t(strlen(text));
