@@ -46,6 +46,18 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
         return;
     }
     frameTimer.stop();
+    // While clients keep coming, the pane is painted a few times a second
+    // only: under X, painting costs a delivery more than laying out does.
+    // Lines that come after a pause are painted in the next frame.
+    const bool busy = appendedThisFrame > 0;
+    if (busy && sincePainted.isValid() && sincePainted.elapsed() < busyPaintInterval) {
+        if (updatesEnabled())
+            setUpdatesEnabled(false);
+    } else {
+        if (!updatesEnabled())
+            setUpdatesEnabled(true);
+        sincePainted.start();
+    }
     if (lineCount() >= maximumLineCount) {
         dropOldest(lineCount() - maximumLineCount / 2);
     } else {
@@ -54,9 +66,9 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
         showPending(qMin(budget, maximumLineCount - lineCount()));
     }
     appendedThisFrame = 0;
-    // The timer runs for as long as lines are waiting, so every line is shown
-    // a few frames after it came at most.
-    if (!pending.isEmpty())
+    // The timer runs for as long as lines are waiting or the pane is not
+    // painted, so every line is on screen soon after it came.
+    if (!pending.isEmpty() || !updatesEnabled())
         frameTimer.start(frameInterval, this);
 }
 

@@ -2,6 +2,7 @@
 #define DELIVERYLOG_H
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QTextEdit>
@@ -11,9 +12,10 @@
 //
 // Laying out a line costs the document tens of microseconds, as much as a
 // delivery. So lines wait, and once a frame a bounded number of them is
-// added in one edit: the document is laid out and the pane painted at most
-// once a frame, and never for long. While clients keep coming, few lines go
-// in per frame and the log scrolls behind; once they stop, it catches up.
+// added in one edit: the document is laid out at most once a frame, and
+// never for long. While clients keep coming, few lines go in per frame, the
+// pane is painted ten times a second and the log scrolls behind; once they
+// stop, it catches up.
 //
 // The log is bounded. An unbounded document grows without end and, once it
 // is millions of pixels high, takes seconds for every edit. Removing lines
@@ -29,6 +31,8 @@ public:
     // Lines added in a frame while clients keep coming, and while catching up.
     static constexpr int busyLinesPerFrame = 32;
     static constexpr int idleLinesPerFrame = 256;
+    // How often the pane is painted while clients keep coming.
+    static constexpr int busyPaintInterval = 100;
 
     explicit DeliveryLog(QWidget *parent = nullptr);
 
@@ -46,6 +50,7 @@ private:
     QList<QString> pending;
     int appendedThisFrame = 0;
     QBasicTimer frameTimer;
+    QElapsedTimer sincePainted;
 };
 
 #endif // DELIVERYLOG_H

@@ -44,6 +44,7 @@ private slots:
 
     void linesAreAddedInBatches();
     void paintedAtMostOncePerFrame();
+    void lineAfterAPauseIsPaintedAtOnce();
     void staysWithinTheBound_data();
     void staysWithinTheBound();
     void waitingLinesAreBounded();
@@ -127,13 +128,30 @@ void tst_DeliveryLog::paintedAtMostOncePerFrame()
     const int paintsDuringLoad = counter.paints;
 
     QVERIFY2(appended > 100, qPrintable(QString::number(appended)));
-    // Painting goes on under load, but not for every line.
-    QVERIFY2(paintsDuringLoad >= ms / 16 / 4,
-             qPrintable(QString::number(paintsDuringLoad) + " paints in " + QString::number(ms) + " ms"));
-    QVERIFY2(paintsDuringLoad <= ms / DeliveryLog::frameInterval + 5,
-             qPrintable(QString::number(paintsDuringLoad) + " paints in " + QString::number(ms) + " ms"));
+    // Painting goes on under load, but not for every line, nor every frame.
+    const QByteArray paints = QByteArray::number(paintsDuringLoad) + " paints in "
+            + QByteArray::number(ms) + " ms";
+    QVERIFY2(paintsDuringLoad >= ms / DeliveryLog::busyPaintInterval / 2, paints.constData());
+    QVERIFY2(paintsDuringLoad <= ms / DeliveryLog::busyPaintInterval + 3, paints.constData());
     // And the newest line is on screen soon after the last came.
     QTRY_COMPARE_WITH_TIMEOUT(counter.lastLineAtLastPaint, line(appended - 1), 1000);
+}
+
+void tst_DeliveryLog::lineAfterAPauseIsPaintedAtOnce()
+{
+    // The slower painting of a busy log must not hold back the one line
+    // of a quiet server.
+    PaintCounter counter(log.get());
+    QVERIFY(appendAndShow(0, 10));
+    QTest::qWait(300);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    log->appendLine(line(10));
+    while (counter.lastLineAtLastPaint != line(10) && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QCOMPARE(counter.lastLineAtLastPaint, line(10));
+    QVERIFY2(elapsed.elapsed() < DeliveryLog::busyPaintInterval - 20,
+             qPrintable(QString::number(elapsed.elapsed()) + " ms"));
 }
 
 void tst_DeliveryLog::staysWithinTheBound_data()
