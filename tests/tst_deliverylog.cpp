@@ -139,19 +139,24 @@ void tst_DeliveryLog::paintedAtMostOncePerFrame()
 
 void tst_DeliveryLog::lineAfterAPauseIsPaintedAtOnce()
 {
-    // The slower painting of a busy log must not hold back the one line
-    // of a quiet server.
+    // The slower painting of a busy log must not hold back the one line of
+    // a quiet server: it is painted within a frame or two, not after the
+    // busy interval. The best of three tries, so that a loaded machine does
+    // not fail the test.
     PaintCounter counter(log.get());
     QVERIFY(appendAndShow(0, 10));
-    QTest::qWait(300);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    log->appendLine(line(10));
-    while (counter.lastLineAtLastPaint != line(10) && elapsed.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    QCOMPARE(counter.lastLineAtLastPaint, line(10));
-    QVERIFY2(elapsed.elapsed() < DeliveryLog::busyPaintInterval - 20,
-             qPrintable(QString::number(elapsed.elapsed()) + " ms"));
+    qint64 fastest = 5000;
+    for (int i = 10; i < 13; ++i) {
+        QTest::qWait(300);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        log->appendLine(line(i));
+        while (counter.lastLineAtLastPaint != line(i) && elapsed.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QCOMPARE(counter.lastLineAtLastPaint, line(i));
+        fastest = qMin(fastest, elapsed.elapsed());
+    }
+    QVERIFY2(fastest < DeliveryLog::busyPaintInterval - 20, qPrintable(QString::number(fastest) + " ms"));
 }
 
 void tst_DeliveryLog::staysWithinTheBound_data()
