@@ -18,6 +18,8 @@
 #    undef SOCK_NONBLOCK
 #    pragma GCC poison accept4 SOCK_NONBLOCK
 #  endif
+#elif defined(Q_OS_WIN)
+#  include <winsock2.h>
 #endif
 
 namespace {
@@ -143,7 +145,11 @@ void Listener::queueConnection(qintptr socketDescriptor, const QHostAddress &pee
 {
     auto *socket = new AcceptedSocket(this);
     if (!socket->setSocketDescriptor(socketDescriptor)) {
+#ifdef Q_OS_UNIX
         ::close(int(socketDescriptor));
+#else
+        ::closesocket(SOCKET(socketDescriptor));
+#endif
         delete socket;
         return;
     }
