@@ -50,12 +50,17 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
     // only: under X, painting costs a delivery more than laying out does.
     // Lines that come after a pause are painted in the next frame.
     const bool busy = appendedThisFrame > 0;
+    // Only updates turned off here are turned on again here.
     if (busy && sincePainted.isValid() && sincePainted.elapsed() < busyPaintInterval) {
-        if (updatesEnabled())
+        if (!paintingHeldBack && updatesEnabled()) {
             setUpdatesEnabled(false);
+            paintingHeldBack = true;
+        }
     } else {
-        if (!updatesEnabled())
+        if (paintingHeldBack) {
             setUpdatesEnabled(true);
+            paintingHeldBack = false;
+        }
         sincePainted.start();
     }
     if (lineCount() >= maximumLineCount) {
@@ -68,7 +73,7 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
     appendedThisFrame = 0;
     // The timer runs for as long as lines are waiting or the pane is not
     // painted, so every line is on screen soon after it came.
-    if (!pending.isEmpty() || !updatesEnabled())
+    if (!pending.isEmpty() || paintingHeldBack)
         frameTimer.start(frameInterval, this);
 }
 

@@ -51,6 +51,7 @@ private:
     int appendedThisFrame = 0;
     QBasicTimer frameTimer;
     QElapsedTimer sincePainted;
+    bool paintingHeldBack = false;
 };
 
 #endif // DELIVERYLOG_H

@@ -45,6 +45,7 @@ private slots:
     void linesAreAddedInBatches();
     void paintedAtMostOncePerFrame();
     void lineAfterAPauseIsPaintedAtOnce();
+    void updatesTurnedOffByTheOwnerStayOff();
     void staysWithinTheBound_data();
     void staysWithinTheBound();
     void waitingLinesAreBounded();
@@ -157,6 +158,22 @@ void tst_DeliveryLog::lineAfterAPauseIsPaintedAtOnce()
         fastest = qMin(fastest, elapsed.elapsed());
     }
     QVERIFY2(fastest < DeliveryLog::busyPaintInterval - 20, qPrintable(QString::number(fastest) + " ms"));
+}
+
+void tst_DeliveryLog::updatesTurnedOffByTheOwnerStayOff()
+{
+    // The log holds back its own painting while busy; it must not turn on
+    // what its owner turned off.
+    log->setUpdatesEnabled(false);
+    for (int i = 0; i < 50; ++i) {
+        log->appendLine(line(i));
+        QTest::qWait(5);
+    }
+    QTRY_COMPARE(log->pendingLineCount(), 0);
+    QTest::qWait(200);
+    QVERIFY(!log->updatesEnabled());
+    log->setUpdatesEnabled(true);
+    QCOMPARE(log->document()->lastBlock().text(), line(49));
 }
 
 void tst_DeliveryLog::staysWithinTheBound_data()
