@@ -20,26 +20,11 @@ load=$bin/bench/motlet-load
 # cores for the server under test.
 workers=$(( $(nproc) / 2 )); (( workers > 8 )) && workers=8; (( workers < 1 )) && workers=1
 
-pids=()
-# The servers go first, the X server they draw on last.
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; --i)); do kill "${pids[i]}" 2>/dev/null || true; done; }
-trap cleanup EXIT
-
+source scripts/lib.sh
+trap stopStarted EXIT
 # A private X server for the windowed runs.
-exec {xfd}< <(Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 2>/dev/null & echo "pid $!"; wait)
-read -r _ xpid <&$xfd; pids+=("$xpid")
-read -r xdisplay <&$xfd
-export XDG_RUNTIME_DIR=$(mktemp -d); chmod 700 "$XDG_RUNTIME_DIR"
+startXvfb
 
-portOf() { # the TCP port a process listens on
-    local pid=$1 port=""
-    for _ in $(seq 100); do
-        port=$(ss -Hltnp 2>/dev/null | grep "pid=$pid," | awk '{print $4}' | sed 's/.*://' | head -1)
-        [[ -n $port ]] && { echo "$port"; return; }
-        sleep 0.1
-    done
-    echo "no port for pid $pid" >&2; exit 1
-}
 freePort() { local p; while :; do p=$((20000 + RANDOM % 20000)); ss -Hltn "sport = :$p" | grep -q . || { echo $p; return; }; done; }
 
 declare -A port
@@ -47,17 +32,17 @@ startMotlet() { # name platform
     if [[ $2 == xcb ]]; then
         DISPLAY=:$xdisplay QT_QPA_PLATFORM=xcb $bin/motlet-server & else
         QT_QPA_PLATFORM=offscreen $bin/motlet-server 2>/dev/null & fi
-    pids+=($!); port[$1]=$(portOf $!); eval "pid_$1=$!"
+    startedPid $!; port[$1]=$(listeningPort $!); eval "pid_$1=$!"
 }
 startMotlet xvfb xcb
 startMotlet offscreen offscreen
-$bin/bench/motlet-baseline > "$out/baseline.port" & pids+=($!)
+$bin/bench/motlet-baseline > "$out/baseline.port" & startedPid $!
 sleep 0.3; port[baseline]=$(cat "$out/baseline.port")
 # socat forks a process per connection and sends one prebuilt frame.
 frame="$out/frame.bin"; printf '\x00\x2c\x00\x00\x00\x28' > "$frame"
 printf 'You might have mail.' | sed 's/./\x00&/g' >> "$frame"
 port[socat]=$(freePort)
-socat TCP4-LISTEN:${port[socat]},fork,reuseaddr,backlog=1024 OPEN:"$frame",rdonly & pids+=($!)
+socat TCP4-LISTEN:${port[socat]},fork,reuseaddr,backlog=1024 OPEN:"$frame",rdonly & startedPid $!
 sleep 0.5
 
 servers=(xvfb offscreen baseline socat)

@@ -10,23 +10,14 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 scripts/install-deps.sh bench
 scripts/build.sh >/dev/null
-pids=()
-cleanup() { for ((i = ${#pids[@]} - 1; i >= 0; --i)); do kill "${pids[i]}" 2>/dev/null || true; done; }
-trap cleanup EXIT
+source scripts/lib.sh
+trap stopStarted EXIT
 
-exec {xfd}< <(Xvfb -displayfd 1 -nolisten tcp -screen 0 1024x768x24 2>/dev/null & echo "pid $!"; wait)
-read -r _ xpid <&$xfd; pids+=("$xpid")
-read -r xdisplay <&$xfd
-export XDG_RUNTIME_DIR=$(mktemp -d); chmod 700 "$XDG_RUNTIME_DIR"
+startXvfb
 DISPLAY=:$xdisplay QT_QPA_PLATFORM=xcb build/motlet-server 2>/dev/null &
-server=$!; pids+=("$server")
-port=""
-for _ in $(seq 100); do
-    port=$(ss -Hltnp 2>/dev/null | grep "pid=$server," | awk '{print $4}' | sed 's/.*://' | head -1 || true)
-    [[ -n $port ]] && break
-    sleep 0.1
-done
-[[ -n $port ]] || { echo "soak.sh: the server did not listen" >&2; exit 1; }
+server=$!
+startedPid $server
+port=$(listeningPort $server)
 
 sample() { echo "$1: rss_kib=$(ps -o rss= -p "$server" | tr -d ' ') cpu=$(ps -o times= -p "$server" | tr -d ' ')s fds=$(ls /proc/"$server"/fd | wc -l)"; }
 build/bench/motlet-load --port "$port" --duration "$seconds" --concurrency 100 --workers 4 \

@@ -4,6 +4,7 @@
 # program it starts is installed and serves.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../scripts/lib.sh"
 build=$1
 prefix=$(mktemp -d)
 server=""
@@ -31,13 +32,7 @@ done
 # The installed program serves, and the installed client reads it.
 QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" 2>/dev/null &
 server=$!
-port=""
-for _ in $(seq 100); do
-    port=$(ss -Hltnp 2>/dev/null | grep "pid=$server," | awk '{print $4}' | sed 's/.*://' | head -1 || true)
-    [[ -n $port ]] && break
-    sleep 0.1
-done
-[[ -n $port ]] || fail "the installed server did not listen"
+port=$(listeningPort "$server") || fail "the installed server did not listen"
 saying=$("$prefix/bin/motlet-client" "$port") || fail "the installed client failed"
 [[ $saying == *. ]] || fail "unexpected saying: $saying"
 echo "installed into $prefix: $program serves on port $port: $saying"

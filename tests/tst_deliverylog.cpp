@@ -1,4 +1,5 @@
 #include "deliverylog.h"
+#include "paintcounter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -15,24 +16,6 @@
 #include <QTimer>
 
 #include <memory>
-
-// Counts the paint events of the log's viewport, and what it held at the last.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(DeliveryLog *log) : log(log) { log->viewport()->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            lastLineAtLastPaint = log->document()->lastBlock().text();
-        }
-        return false;
-    }
-    DeliveryLog *log;
-    int paints = 0;
-    QString lastLineAtLastPaint;
-};
 
 class tst_DeliveryLog : public QObject
 {

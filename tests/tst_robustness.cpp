@@ -1,4 +1,5 @@
 #include "deliverylog.h"
+#include "paintcounter.h"
 #include "fetch.h"
 #include "procinfo.h"
 #include "qsayings.h"
@@ -218,24 +219,6 @@ void tst_Robustness::quitDuringFlood()
     QVERIFY2(logLinesAtQuit > 100, "the flood had not started");
     QVERIFY2(latency < 500, qPrintable(QString::number(latency) + " ms"));
 }
-
-// Counts the paint events of the log, and its newest line at the last.
-class PaintCounter : public QObject
-{
-public:
-    PaintCounter(QTextEdit *log) : log(log) { log->viewport()->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            lastLineAtLastPaint = log->document()->lastBlock().text();
-        }
-        return false;
-    }
-    QTextEdit *log;
-    int paints = 0;
-    QString lastLineAtLastPaint;
-};
 
 void tst_Robustness::logCatchesUpAfterAFlood()
 {
