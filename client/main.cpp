@@ -171,9 +171,6 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("PORT"), QStringLiteral("The port the server shows."));
 
     QTextStream err(stderr);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    err.setCodec("UTF-8");
-#endif
     auto fail = [&err](const Failure &failure) {
         err << "motlet-client: " << failure.message << Qt::endl;
         return int(failure.status);
@@ -208,10 +205,6 @@ int main(int argc, char *argv[])
     const QString host = parser.value(hostOption);
 
     QTextStream out(stdout);
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    // Qt 5 would write in the locale's encoding, Latin-1 in the C locale.
-    out.setCodec("UTF-8");
-#endif
     for (int i = 0; i < count; ++i) {
         QString saying;
         Failure failure;
