@@ -29,4 +29,4 @@ wait $load
 sleep 2; sample "clients done"
 sleep 5; sample "5 s later, idle"
 cat soak-report.txt; rm -f soak-report.txt
-build/client/motlet-client "$port"
+build/clients/cli/motlet-client "$port"

@@ -242,9 +242,9 @@ void tst_Client::badArguments_data()
     QTest::addColumn<QByteArray>("err");
 
     QTest::newRow("no port") << QStringList()
-                             << QByteArray("expected one PORT argument; see --help");
-    QTest::newRow("two ports") << QStringList{ "1", "2" }
-                               << QByteArray("expected one PORT argument; see --help");
+                             << QByteArray("expected [HOST] PORT; see --help");
+    QTest::newRow("three arguments") << QStringList{ "localhost", "1", "2" }
+                                     << QByteArray("expected [HOST] PORT; see --help");
     QTest::newRow("not a number") << QStringList{ "http" }
                                   << QByteArray("port must be a number from 1 to 65535, not \"http\"");
     QTest::newRow("port 0") << QStringList{ "0" }
@@ -262,9 +262,9 @@ void tst_Client::badArguments_data()
     QTest::newRow("hexadecimal") << QStringList{ "0x50" }
                                  << QByteArray("port must be a number from 1 to 65535, not \"0x50\"");
     QTest::newRow("bad count") << QStringList{ "--count", "0", "80" }
-                               << QByteArray("--count must be a positive number");
+                               << QByteArray("--count must be a number from 1 to 2147483647");
     QTest::newRow("bad timeout") << QStringList{ "--timeout", "soon", "80" }
-                                 << QByteArray("--timeout must be a positive number of milliseconds");
+                                 << QByteArray("--timeout must be a number of milliseconds from 1 to 2147483647");
     QTest::newRow("unknown option") << QStringList{ "--colour", "80" }
                                     << QByteArray("Unknown option 'colour'.");
 }

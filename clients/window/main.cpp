@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// motlet-client-gui: the desktop client, a window that fetches and shows
+// sayings from a Motlet server.
+
+#include "client.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("motlet-client-gui"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MOTLET_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Motlet"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("motlet.net"));
+    // Ties the window to its menu entry and icon on desktops that look
+    // (Wayland's app id above all).
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.motlet.MotletClient"));
+    // The installed theme icon, else the copy built into the program.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("net.motlet.MotletClient"),
+                                                 QIcon(QStringLiteral(":/icons/net.motlet.MotletClient.svg"))));
+
+    Client client;
+    client.show();
+    return client.exec();
+}
