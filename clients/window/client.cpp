@@ -26,12 +26,14 @@ Client::Client(QWidget *parent)
     : QDialog(parent)
 {
     hostCombo = new QComboBox;
+    hostCombo->setObjectName(QStringLiteral("host"));
     hostCombo->setEditable(true);
     // The list holds the hosts of successful fetches, added by the window.
     hostCombo->setInsertPolicy(QComboBox::NoInsert);
     hostCombo->setAccessibleName(tr("Host"));
 
     portLineEdit = new QLineEdit;
+    portLineEdit->setObjectName(QStringLiteral("port"));
     portLineEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), portLineEdit));
     portLineEdit->setAccessibleName(tr("Port"));
@@ -44,6 +46,7 @@ Client::Client(QWidget *parent)
     // Text from the network: plain text only, never markup.
     statusLabel = new QLabel(tr("Start the Motlet Server, then type the port its window shows "
                                 "and press Fetch."));
+    statusLabel->setObjectName(QStringLiteral("status"));
     statusLabel->setTextFormat(Qt::PlainText);
     statusLabel->setWordWrap(true);
     statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -52,9 +55,11 @@ Client::Client(QWidget *parent)
     statusLabel->setAccessibleDescription(tr("The saying, or what to do next"));
 
     fetchButton = new QPushButton(tr("Fetch"));
+    fetchButton->setObjectName(QStringLiteral("fetch"));
     fetchButton->setDefault(true);
     fetchButton->setEnabled(false);
     quitButton = new QPushButton(tr("Quit"));
+    quitButton->setObjectName(QStringLiteral("quit"));
     quitButton->setAutoDefault(false);
 
     connect(portLineEdit, &QLineEdit::textChanged, this, &Client::updateFetchButton);
