@@ -31,6 +31,8 @@ Client::Client(QWidget *parent)
     // The list holds the hosts of successful fetches, added by the window.
     hostCombo->setInsertPolicy(QComboBox::NoInsert);
     hostCombo->setAccessibleName(tr("Host"));
+    // Some platforms name a combo box by its text; its field keeps the name.
+    hostCombo->lineEdit()->setAccessibleName(tr("Host"));
 
     portLineEdit = new QLineEdit;
     portLineEdit->setObjectName(QStringLiteral("port"));
