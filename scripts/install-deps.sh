@@ -13,8 +13,11 @@ purpose=${1:-build}
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins)
 case "$purpose" in
 build) ;;
-test) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream) ;;
-bench) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream socat gnuplot-nox procps) ;;
+test) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream
+                 dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 libqt6svg6) ;;
+bench) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream
+                  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 libqt6svg6
+                  socat gnuplot-nox procps) ;;
 package) packages+=(dpkg-dev file lintian) ;;
 *) echo "usage: $0 [build|test|bench|package]" >&2; exit 2 ;;
 esac
@@ -22,6 +25,7 @@ esac
 # MOTLET_QT_MAJOR=5 builds with Qt 5.15, beside or instead of Qt 6.
 if [[ ${MOTLET_QT_MAJOR:-} == 5 ]]; then
     packages+=(qtbase5-dev)
+    [[ $purpose == test || $purpose == bench ]] && packages+=(libqt5svg5)
 fi
 
 missing=()
