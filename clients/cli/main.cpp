@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -29,6 +30,7 @@ struct Failure
 {
     ExitStatus status = Success;
     QString message;
+    bool lookupStillRunning = false;
 };
 
 Failure describe(SayingFetch::Failure failure, const QString &reason, const QString &host,
@@ -44,7 +46,8 @@ Failure describe(SayingFetch::Failure failure, const QString &reason, const QStr
         return { ConnectFailed, QStringLiteral("cannot connect to %1 port %2: %3")
                                     .arg(host).arg(port).arg(reason) };
     case SayingFetch::LookupTimedOut:
-        return { TimedOut, QStringLiteral("could not look up %1 within %2 ms").arg(host).arg(timeoutMs) };
+        return { TimedOut, QStringLiteral("could not look up %1 within %2 ms").arg(host).arg(timeoutMs),
+                 true };
     case SayingFetch::ConnectTimedOut:
         return { TimedOut, QStringLiteral("could not connect to %1 port %2 within %3 ms")
                                .arg(host).arg(port).arg(timeoutMs) };
@@ -159,8 +162,17 @@ int main(int argc, char *argv[])
     for (qint64 i = 0; i < count; ++i) {
         QString saying;
         Failure failure;
-        if (!fetchSaying(host, quint16(port), int(timeoutMs), &saying, &failure))
-            return fail(failure);
+        if (!fetchSaying(host, quint16(port), int(timeoutMs), &saying, &failure)) {
+            const int status = fail(failure);
+            // A name lookup cannot be cancelled, and the toolkit waits for
+            // its thread at exit, which would undo the time limit: end now.
+            if (failure.lookupStillRunning) {
+                out.flush();
+                std::fflush(nullptr);
+                std::_Exit(status);
+            }
+            return status;
+        }
         out << Motlet::printable(saying) << '\n';
         out.flush();
     }
