@@ -2,6 +2,7 @@
 #ifndef ACCESSIBILITYBUS_H
 #define ACCESSIBILITYBUS_H
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -30,15 +31,19 @@ public:
     ~AccessibilityBus();
 
     bool start(QString *error);
-    // Adds the session bus and turns the toolkit's accessibility on.
-    void addTo(QProcessEnvironment *environment) const;
+    // Adds the session bus and turns the toolkit's accessibility on, for a
+    // program about to start.
+    void prepareProgram(QProcessEnvironment *environment);
     // What the bus shows of the application, or nothing if it is not there.
-    QList<Node> tree(const QString &application, QString *error) const;
+    QList<Node> tree(const QString &application, QString *error);
 
 private:
+    bool startLauncher(QString *error);
+
     std::unique_ptr<QProcess> sessionBus;
     std::unique_ptr<QProcess> launcher;
     QString address;
+    QElapsedTimer programStarted;
     // The launcher keeps its socket here, not in the user's home.
     QTemporaryDir runtimeDir;
 };

@@ -87,7 +87,8 @@ void tst_MotletClient::prepare(QProcess &process, const QString &program)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
     env.remove(QStringLiteral("QT_LOGGING_RULES"));
-    bus.addTo(&env);
+    if (program != QLatin1String(MOTLET_SERVER_BINARY))
+        bus.prepareProgram(&env);
     process.setProcessEnvironment(env);
     process.setProgram(program);
 }
@@ -193,7 +194,9 @@ void tst_MotletClient::fetchesFromTheRealServer()
             status = find(nodes, QStringLiteral("label"), QString::fromLatin1(saying));
     }
     QVERIFY2(status, "no saying in the window");
-    QCOMPARE(find(nodes, QStringLiteral("text"), QStringLiteral("Port"))->text, QString::fromLatin1(port));
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField);
+    QCOMPARE(portField->text, QString::fromLatin1(port));
 
     if (byEscape)
         x.pressKey(window, XK_Escape);
@@ -205,6 +208,7 @@ void tst_MotletClient::fetchesFromTheRealServer()
     QSettings settings(configDir.path() + QStringLiteral("/Motlet/motlet-client-gui.conf"),
                        QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("port")).toString(), QString::fromLatin1(port));
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
     client.start();
     QVERIFY(client.waitForStarted());
     const xcb_window_t again = x.waitForWindow("Motlet Client", 10000);
@@ -213,7 +217,9 @@ void tst_MotletClient::fetchesFromTheRealServer()
         const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
         return field && field->text == QString::fromLatin1(port);
     });
-    QCOMPARE(find(nodes, QStringLiteral("text"), QStringLiteral("Port"))->text, QString::fromLatin1(port));
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField);
+    QCOMPARE(portField->text, QString::fromLatin1(port));
     x.pressKey(again, XK_Escape);
     QVERIFY(finish(client, 0));
 
