@@ -4,23 +4,8 @@ include(GNUInstallDirs)
 
 set(MOTLET_APP_ID net.motlet.MotletServer)
 
-set(motletPrograms motlet-server motlet-client)
-install(TARGETS ${motletPrograms}
+install(TARGETS motlet-server motlet-client
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Qt's project set-up gives installed programs a RUNPATH to ../lib for
-# libraries installed beside them; there are none, and the toolkit's are in
-# the system's own directories.
-set_target_properties(${motletPrograms} PROPERTIES INSTALL_RPATH "")
-# A stripped install (the package's) also drops the compilers' notes of
-# themselves, which nothing at run time reads.
-if(CMAKE_OBJCOPY)
-    foreach(program ${motletPrograms})
-        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\")
-        endif()")
-    endforeach()
-endif()
 
 if(UNIX AND NOT APPLE)
     install(FILES dist/${MOTLET_APP_ID}.desktop
@@ -87,4 +72,21 @@ endif()
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+# A stripped install (the package's) also drops the compilers' notes of
+# themselves from the programs, which nothing at run time reads. This comes
+# after every rule that installs a program.
+if(CMAKE_OBJCOPY)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+            # The list leaves out DESTDIR where CPack installs.
+            set(path \"\$ENV{DESTDIR}\${file}\")
+            if(NOT EXISTS \"\${path}\")
+                set(path \"\${file}\")
+            endif()
+            if(path MATCHES \"/${CMAKE_INSTALL_BINDIR}/[^/]+\$\")
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${path}\")
+            endif()
+        endforeach()
+    endif()")
+endif()
 include(CPack)
