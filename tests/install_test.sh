@@ -25,16 +25,6 @@ entry=$(ls "$share"/applications/*.desktop) || fail "no desktop entry installed"
 command -v desktop-file-validate >/dev/null && { desktop-file-validate "$entry" || fail "desktop entry invalid"; }
 command -v appstreamcli >/dev/null && { appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >/dev/null || fail "metainfo invalid"; }
 
-# Software centres start a program through the desktop entry its metainfo
-# names: that entry must be installed.
-for metainfo in "$share"/metainfo/*.metainfo.xml; do
-    launchables=$(sed -n 's/.*<launchable type="desktop-id">\([^<]*\)<.*/\1/p' "$metainfo")
-    [[ -n $launchables ]] || fail "${metainfo##*/} names no desktop entry to launch"
-    for id in $launchables; do
-        [[ -f $share/applications/$id ]] || fail "${metainfo##*/} launches $id, which is not installed"
-    done
-done
-
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [[ -f $share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "icon $icon not installed"
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
@@ -45,6 +35,16 @@ for page in motlet-server motlet-client; do
 done
 # Only the programs: no tools, tests or libraries.
 [[ $(ls "$prefix/bin") == $'motlet-client\nmotlet-server' ]] || fail "unexpected files in bin: $(ls "$prefix/bin")"
+
+# Software centres start a program through the desktop entry its metainfo
+# names: that entry must be installed.
+for metainfo in "$share"/metainfo/*.metainfo.xml; do
+    launchables=$(sed -n 's/.*<launchable type="desktop-id">\([^<]*\)<.*/\1/p' "$metainfo")
+    [[ -n $launchables ]] || fail "${metainfo##*/} names no desktop entry to launch"
+    for id in $launchables; do
+        [[ -f $share/applications/$id ]] || fail "${metainfo##*/} launches $id, which is not installed"
+    done
+done
 
 # The installed program serves, and the installed client reads it.
 QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" 2>/dev/null &
