@@ -4,6 +4,7 @@
 # what the package must hold and how its programs are built.
 # The package lands in the build directory.
 #   scripts/package.sh [--install-check] [CMAKE_ARGS...]
+# MOTLET_QT_MAJOR=5 in the environment builds it with Qt 5.
 # --install-check also installs the package with apt-get, runs it, purges it
 # and checks that nothing of it is left (it changes the system: for CI).
 set -euo pipefail
@@ -23,6 +24,7 @@ fail() { echo "package.sh: $*" >&2; exit 1; }
 # nothing of CMake's own, as Debian's CMake builds do.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DMOTLET_BUILD_TOOLS=OFF \
+      ${MOTLET_QT_MAJOR:+-DMOTLET_QT_MAJOR=$MOTLET_QT_MAJOR} \
       "-DCMAKE_CXX_FLAGS=$CPPFLAGS $CXXFLAGS"\
       "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" "-DCMAKE_SHARED_LINKER_FLAGS=$LDFLAGS" \
       "$@" >/dev/null
