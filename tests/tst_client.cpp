@@ -562,6 +562,10 @@ void tst_Client::connectionFailures()
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.err, QByteArray("motlet-client: host not found: nowhere.invalid\n"));
     QVERIFY(result.out.isEmpty());
+    // The host given before the port is the one asked for.
+    result = runClient({ "nowhere.invalid", "80" });
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.err, QByteArray("motlet-client: host not found: nowhere.invalid\n"));
 }
 
 void tst_Client::connectTimeOut()
