@@ -201,7 +201,7 @@ QList<AccessibilityBus::Node> AccessibilityBus::tree(const QString &application,
     const QList<QByteArray> lines = script.readAllStandardOutput().split('\n');
     for (const QByteArray &line : lines) {
         const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
-        if (fields.size() < 6)
+        if (fields.size() < 7)
             continue;
         Node node;
         node.depth = fields.at(0).toInt();
@@ -210,6 +210,7 @@ QList<AccessibilityBus::Node> AccessibilityBus::tree(const QString &application,
         node.description = fields.at(3);
         node.text = fields.at(4);
         node.labelledBy = fields.at(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        node.focused = fields.at(6) == QLatin1String("focused");
         nodes << node;
     }
     return nodes;

@@ -25,6 +25,7 @@ public:
         QString description;
         QString text;
         QStringList labelledBy;
+        bool focused = false;
     };
 
     AccessibilityBus() = default;

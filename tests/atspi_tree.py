@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Prints what a screen reader sees of one application, through the
 # accessibility bus: one line per object, tab-separated: depth, role, name,
-# description, text (for objects with text), and the names of the objects it
-# is labelled by.
+# description, text (for objects with text), the names of the objects it
+# is labelled by, and "focused" for the object with the keyboard focus.
 #   atspi_tree.py APPLICATION
 import sys
 
@@ -26,8 +26,10 @@ def dump(accessible, depth):
         if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
             for i in range(relation.get_n_targets()):
                 labels.append(clean(relation.get_target(i).get_name()))
+    focused = accessible.get_state_set().contains(Atspi.StateType.FOCUSED)
     print("\t".join([str(depth), accessible.get_role_name(), clean(accessible.get_name()),
-                     clean(accessible.get_description()), clean(text), ",".join(labels)]))
+                     clean(accessible.get_description()), clean(text), ",".join(labels),
+                     "focused" if focused else ""]))
     for i in range(accessible.get_child_count()):
         dump(accessible.get_child_at_index(i), depth + 1)
 

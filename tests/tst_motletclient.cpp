@@ -177,9 +177,25 @@ void tst_MotletClient::fetchesFromTheRealServer()
     const QString firstStatus = QStringLiteral("Start the Motlet Server, then type the port its window shows and press Fetch.");
     QVERIFY(find(nodes, QStringLiteral("label"), firstStatus));
 
-    // Type the port the server listens on, and press Return.
+    // The port field has the focus once the window has it (a key that
+    // types nothing gives it the focus, as a click would); type the port
+    // the server listens on, and press Return.
+    x.pressKey(window, XK_Shift_L);
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+        return field && field->focused;
+    });
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField && portField->focused);
     for (char digit : port)
         x.pressKey(window, xcb_keysym_t(XK_0 + (digit - '0')));
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+        return field && field->text == QString::fromLatin1(port);
+    });
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField);
+    QCOMPARE(portField->text, QString::fromLatin1(port));
     x.pressKey(window, XK_Return);
     const AccessibilityBus::Node *status = nullptr;
     nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
