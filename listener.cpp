@@ -283,7 +283,7 @@ void Listener::waitForDescriptors()
 void Listener::retryAfterWaiting()
 {
 #ifdef Q_OS_UNIX
-    if (!hasRoomForAClient())
+    if (acceptFd >= 0 && !hasRoomForAClient(descriptorCeiling()))
         return; // the timer keeps running
 #endif
     retryTimer.stop();
@@ -326,6 +326,12 @@ void Listener::acceptPending()
             updateNotifier();
             return;
         }
+        // A new descriptor takes the lowest free number: if that is within
+        // the reserve, the client waits.
+        if (!hasRoomForAClient(ceiling)) {
+            waitForDescriptors();
+            return;
+        }
         QHostAddress address;
         quint16 port = 0;
         const int fd = acceptOne(&address, &port);
@@ -347,11 +353,6 @@ void Listener::acceptPending()
             }
         }
         pending.append({ fd, address, port });
-        // New descriptors take the lowest free number: with this one taken,
-        // every number below it is in use, and the next client would eat
-        // into the reserve.
-        if (fd + 1 >= ceiling)
-            waitForDescriptors();
         QPointer<Listener> self(this);
         emit newConnection();
         // A slot may have deleted or closed the listener, or paused it.
@@ -431,13 +432,15 @@ int Listener::descriptorCeiling()
     return int(limit.rlim_cur) - descriptorReserve;
 }
 
-bool Listener::hasRoomForAClient() const
+// Whether the next client's descriptor would lie below the ceiling. The
+// number accept() would give is the lowest free one, which only a probe
+// tells: the numbers above the last client's may be held by anything.
+bool Listener::hasRoomForAClient(int ceiling) const
 {
-    // The lowest free number is what the next client would get.
-    const int probe = ::fcntl(acceptFd >= 0 ? acceptFd : 0, F_DUPFD_CLOEXEC, 0);
+    const int probe = ::fcntl(acceptFd, F_DUPFD_CLOEXEC, 0);
     if (probe < 0)
-        return errno != EMFILE && errno != ENFILE && errno != ENOMEM;
+        return false;
     ::close(probe);
-    return probe < descriptorCeiling();
+    return probe < ceiling;
 }
 #endif // Q_OS_UNIX

@@ -107,7 +107,7 @@ private:
     int acceptOne(QHostAddress *address, quint16 *port);
     void failAccepting(int error);
     static int descriptorCeiling();
-    bool hasRoomForAClient() const;
+    bool hasRoomForAClient(int ceiling) const;
 #endif
     bool closedThroughTheBase() const;
     void stopAcceptingHere();

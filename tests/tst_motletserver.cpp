@@ -2,6 +2,7 @@
 #include "procinfo.h"
 #include "qsayings.h"
 #include "xsession.h"
+#include "testwarnings.h"
 
 #include <QHostAddress>
 #include <QProcess>
@@ -52,6 +53,7 @@ class tst_MotletServer : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void initTestCase();
     void servesAndEnds_data();
     void servesAndEnds();
@@ -66,8 +68,14 @@ private:
     QTemporaryDir runtimeDir;
 };
 
+void tst_MotletServer::init()
+{
+    TestSupport::failOnUnexpectedWarnings();
+}
+
 void tst_MotletServer::initTestCase()
 {
+    TestSupport::failOnUnexpectedWarnings();
     QString error;
     QVERIFY2(x.start(&error), qPrintable(error));
     QVERIFY(runtimeDir.isValid());
