@@ -139,6 +139,9 @@ void tst_Listener::callersOfTheBaseClassGetTheirConnections_data()
     QTest::newRow("waitForNewConnection()") << "wait";
     QTest::newRow("paused, then resumed through QTcpServer") << "base resume";
     QTest::newRow("paused, then resumed through Listener") << "resume";
+    // Both the toolkit's watcher and the listener's are on: they must not
+    // watch one descriptor number.
+    QTest::newRow("resumed through QTcpServer while accepting") << "base resume at once";
 }
 
 void tst_Listener::callersOfTheBaseClassGetTheirConnections()
@@ -152,6 +155,8 @@ void tst_Listener::callersOfTheBaseClassGetTheirConnections()
         QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
     if (how.endsWith(QLatin1String("resume")))
         listener->pauseAccepting();
+    if (how == QLatin1String("base resume at once"))
+        base->resumeAccepting();
 
     QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
     QTcpSocket client;
