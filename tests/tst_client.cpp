@@ -103,6 +103,9 @@ private slots:
 void tst_Client::initTestCase()
 {
     TestSupport::failOnUnexpectedWarnings();
+    // QSignalSpy copies the arguments of finished(); Qt 5 registers none of
+    // them on its own.
+    qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
 }
 
 void tst_Client::init()

@@ -5,6 +5,7 @@
 #include "xsession.h"
 #include "testwarnings.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
@@ -255,8 +256,8 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
     // a menu loads its icons. Were a flood of clients to take the last of
     // them, the program would wait for the buffer for good. Under a limit
     // that leaves a few descriptors beyond the listener's reserve, grow the
-    // window and open the log's menu during a flood; then it must repaint
-    // and serve.
+    // window and open the log's menu during a flood: the clients must never
+    // take the reserve, and the program must repaint and serve after.
     QProcess server;
     prepare(server);
     server.start();
@@ -275,7 +276,8 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
     const QList<int> open = ProcInfo::openDescriptors(pid);
     rlimit limit = {};
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &limit), 0);
-    limit.rlim_cur = rlim_t(open.last() + 1 + Listener::descriptorReserve + 8);
+    const int limitNow = open.last() + 1 + Listener::descriptorReserve + 8;
+    limit.rlim_cur = rlim_t(limitNow);
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
 
     QProcess load;
@@ -284,12 +286,23 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
                  "--timeout-ms", "3000" });
     QVERIFY(load.waitForStarted());
     QTest::qWait(500);
+    // The clients take what the reserve leaves, and no more.
+    int leastFree = limitNow;
     for (int i = 0; i < 60; ++i) {
         width += 8;
         height += 6;
         x.resize(window, width, height);
-        QTest::qWait(50);
+        // The clients' descriptors live for a few milliseconds: look often.
+        QElapsedTimer step;
+        step.start();
+        while (step.elapsed() < 50) {
+            leastFree = qMin(leastFree, limitNow - int(ProcInfo::openDescriptors(pid).size()));
+            usleep(200);
+        }
     }
+    QVERIFY2(leastFree < Listener::descriptorReserve + 8, "the flood took no descriptors");
+    QVERIFY2(leastFree >= Listener::descriptorReserve / 2,
+             qPrintable(QString::number(leastFree) + " descriptors were left"));
     // The context menu of the log, at the bottom of the window.
     const QList<xcb_window_t> before = x.mappedWindows();
     x.click(window, width / 2, height - 40, 3);
