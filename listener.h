@@ -24,7 +24,13 @@ QT_END_NAMESPACE
 // watcher is never turned on by this class, and no two notifiers ever
 // watch one descriptor number, which Qt's own event dispatcher does not
 // allow. Accepted connections wait in this class's queue, behind
-// hasPendingConnections() and nextPendingConnection().
+// hasPendingConnections() and nextPendingConnection(), as bare descriptors
+// with the peer accept() named: a socket object is made only when one is
+// taken, so that accepting stays cheap and a connection could be answered
+// from its descriptor alone. newConnection() is emitted once for every
+// connection queued, never for one that was not; nextPendingConnection()
+// returns nullptr when the queue is empty, or when the system has no
+// resources for the socket object (the client is then closed).
 //
 // When accept() fails for want of descriptors, memory or buffers, the
 // clients wait in the system's queue and accepting goes on after
@@ -82,8 +88,9 @@ public:
     static constexpr int acceptsPerWakeUp = 256;
 
     // Descriptors below the process's limit that accepting leaves free for
-    // the rest of the program. Opening the log's context menu with its
-    // icons and a new drawing buffer takes a handful at once.
+    // the rest of the program, which takes a few at moments it does not
+    // choose: a drawing buffer shared with the X server when the window
+    // grows, the icons and plugins of a menu, a pool thread's event loop.
     static constexpr int descriptorReserve = 16;
 
 protected:
