@@ -2,6 +2,7 @@
 #include "client.h"
 #include "qsayings.h"
 #include "server.h"
+#include "testwarnings.h"
 #include "wireformat.h"
 
 #include <QComboBox>
@@ -150,6 +151,7 @@ private:
 
 void tst_ClientWindow::initTestCase()
 {
+    TestSupport::failOnUnexpectedWarnings();
     QVERIFY(settingsDir.isValid());
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
@@ -159,6 +161,7 @@ void tst_ClientWindow::initTestCase()
 
 void tst_ClientWindow::init()
 {
+    TestSupport::failOnUnexpectedWarnings();
     QSettings().clear();
     client.reset(new Client);
     client->setTimeout(800);

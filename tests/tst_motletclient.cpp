@@ -2,6 +2,7 @@
 #include "accessibilitybus.h"
 #include "procinfo.h"
 #include "qsayings.h"
+#include "testwarnings.h"
 #include "xsession.h"
 
 #include <QFile>
@@ -52,6 +53,7 @@ class tst_MotletClient : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void fetchesFromTheRealServer_data();
     void fetchesFromTheRealServer();
     void windowIdentity();
@@ -69,12 +71,18 @@ private:
 
 void tst_MotletClient::initTestCase()
 {
+    TestSupport::failOnUnexpectedWarnings();
     QString error;
     QVERIFY2(x.start(&error), qPrintable(error));
     QVERIFY2(bus.start(&error), qPrintable(error));
     QVERIFY(runtimeDir.isValid());
     QVERIFY(configDir.isValid());
     QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_MotletClient::init()
+{
+    TestSupport::failOnUnexpectedWarnings();
 }
 
 void tst_MotletClient::prepare(QProcess &process, const QString &program)
