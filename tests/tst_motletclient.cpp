@@ -266,7 +266,8 @@ void tst_MotletClient::windowIdentity()
     const QByteArray icon = windowProperty(x.display(), window, "_NET_WM_ICON");
     QVERIFY2(icon.size() > 8, qPrintable(QString::number(icon.size())));
     const QByteArray wmClass = windowProperty(x.display(), window, "WM_CLASS");
-    QCOMPARE(wmClass.split('\0').value(0), QByteArray("motlet-client-gui"));
+    // Instance and class, as the menu entry's StartupWMClass names it.
+    QCOMPARE(wmClass, QByteArray("motlet-client-gui\0motlet-client-gui\0", 36));
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(client, 0));
 }
