@@ -141,9 +141,10 @@ void SayingFetch::readFrame()
     in >> blockSize >> saying;
     if (!in.commitTransaction())
         return fail(Malformed, tr("the string cannot be read"));
-    const qint64 trailing = available - expectedBytes;
-    if (trailing > 0 && !trailingBytesAllowed)
-        return fail(Malformed, tr("%1 bytes follow the frame").arg(trailing));
+    // Only what is already here is looked at: the buffer holds at most one
+    // byte beyond the largest frame, so no count is given.
+    if (available > expectedBytes && !trailingBytesAllowed)
+        return fail(Malformed, tr("more bytes follow the frame"));
     finish();
     emit fetched(saying);
 }

@@ -251,7 +251,7 @@ void tst_ClientWindow::fakeServers_data()
     QTest::newRow("a null string") << Script{ { be16(4) + be32(0xffffffffu) }, 0, true } << before
                                    << malformed.arg(QStringLiteral("a null string instead of a saying"));
     QTest::newRow("trailing bytes") << Script{ { good + "junk" }, 0, true } << before
-                                    << malformed.arg(QStringLiteral("4 bytes follow the frame"));
+                                    << malformed.arg(QStringLiteral("more bytes follow the frame"));
     QTest::newRow("never sends (time limit)") << Script{ {}, 0, false } << before << timedOut;
     QTest::newRow("a byte every 300 ms (time limit)")
         << Script{ bytewise(good), 300, false } << before << timedOut;

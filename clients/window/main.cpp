@@ -17,9 +17,14 @@ int main(int argc, char *argv[])
     // Ties the window to its menu entry and icon on desktops that look
     // (Wayland's app id above all).
     QGuiApplication::setDesktopFileName(QStringLiteral("net.motlet.MotletClient"));
-    // The installed theme icon, else the copy built into the program.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("net.motlet.MotletClient"),
-                                                 QIcon(QStringLiteral(":/icons/net.motlet.MotletClient.svg"))));
+    // The installed theme icon, else the one built into the program: PNG
+    // files (rendered from dist/net.motlet.MotletClient.svg with
+    // rsvg-convert -w N -h N), which need no
+    // image plugin.
+    QIcon builtIn;
+    for (int size : { 16, 24, 32, 48, 64, 128 })
+        builtIn.addFile(QStringLiteral(":/icons/net.motlet.MotletClient-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("net.motlet.MotletClient"), builtIn));
 
     Client client;
     client.show();
