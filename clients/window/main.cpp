@@ -18,9 +18,8 @@ int main(int argc, char *argv[])
     // (Wayland's app id above all).
     QGuiApplication::setDesktopFileName(QStringLiteral("net.motlet.MotletClient"));
     // The installed theme icon, else the one built into the program: PNG
-    // files (rendered from dist/net.motlet.MotletClient.svg with
-    // rsvg-convert -w N -h N), which need no
-    // image plugin.
+    // files, which need no image plugin (rendered from
+    // dist/net.motlet.MotletClient.svg with rsvg-convert -w N -h N).
     QIcon builtIn;
     for (int size : { 16, 24, 32, 48, 64, 128 })
         builtIn.addFile(QStringLiteral(":/icons/net.motlet.MotletClient-%1.png").arg(size), QSize(size, size));
