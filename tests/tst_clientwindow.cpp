@@ -129,6 +129,7 @@ private slots:
     void portRules_data();
     void portRules();
     void returnFetchesOnlyWithAValidPort();
+    void noFetchWithoutAHost();
     void tabOrder();
     void escapeAndCloseEndWithZero_data();
     void escapeAndCloseEndWithZero();
@@ -445,6 +446,16 @@ void tst_ClientWindow::returnFetchesOnlyWithAValidPort()
     QTRY_COMPARE(server.connections, 2);
     QVERIFY(waitUntilReady());
     QVERIFY(client->isVisible());
+}
+
+void tst_ClientWindow::noFetchWithoutAHost()
+{
+    port->setText(QStringLiteral("4000"));
+    QVERIFY(fetchButton->isEnabled());
+    host->setCurrentText(QStringLiteral("  "));
+    QVERIFY(!fetchButton->isEnabled());
+    host->setCurrentText(QStringLiteral("server.example"));
+    QVERIFY(fetchButton->isEnabled());
 }
 
 void tst_ClientWindow::tabOrder()

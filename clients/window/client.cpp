@@ -65,6 +65,7 @@ Client::Client(QWidget *parent)
     quitButton->setAutoDefault(false);
 
     connect(portLineEdit, &QLineEdit::textChanged, this, &Client::updateFetchButton);
+    connect(hostCombo, &QComboBox::editTextChanged, this, &Client::updateFetchButton);
     connect(fetchButton, &QPushButton::clicked, this, &Client::fetchSaying);
     connect(quitButton, &QPushButton::clicked, this, &QDialog::close);
 
@@ -94,7 +95,8 @@ Client::Client(QWidget *parent)
 
 void Client::updateFetchButton()
 {
-    fetchButton->setEnabled(!fetch && Motlet::parsePort(portLineEdit->text()) > 0);
+    fetchButton->setEnabled(!fetch && Motlet::parsePort(portLineEdit->text()) > 0
+                            && !hostCombo->currentText().trimmed().isEmpty());
 }
 
 void Client::fetchSaying()
