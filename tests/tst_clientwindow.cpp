@@ -6,6 +6,7 @@
 #include "wireformat.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -121,6 +122,7 @@ private slots:
     void fakeServers();
     void refusedPort();
     void unknownHost();
+    void defaultTimeLimit();
     void eachFetchIsANewConnection();
     void anOlderConnectionChangesNothing();
     void sayingsFromTheRealServer();
@@ -327,6 +329,27 @@ void tst_ClientWindow::unknownHost()
     const QList<QMessageBox *> boxes = messageBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->text(), QStringLiteral("The host nowhere.invalid was not found. Check its name."));
+}
+
+void tst_ClientWindow::defaultTimeLimit()
+{
+    // A server that accepts and never sends: the window gives up after 5 s.
+    client.reset(new Client);
+    host = client->findChild<QComboBox *>(QStringLiteral("host"));
+    port = client->findChild<QLineEdit *>(QStringLiteral("port"));
+    status = client->findChild<QLabel *>(QStringLiteral("status"));
+    fetchButton = client->findChild<QPushButton *>(QStringLiteral("fetch"));
+    client->show();
+    FakeServer server({ Script{ {}, 0, false } });
+    QElapsedTimer timer;
+    timer.start();
+    startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(waitUntilReady(15000));
+    QVERIFY2(timer.elapsed() >= 4900 && timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    const QList<QMessageBox *> boxes = messageBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->text(), QStringLiteral("The server at 127.0.0.1 port %1 sent no whole saying "
+                                                   "within 5 seconds.").arg(server.serverPort()));
 }
 
 void tst_ClientWindow::eachFetchIsANewConnection()
