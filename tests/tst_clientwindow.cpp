@@ -345,7 +345,9 @@ void tst_ClientWindow::defaultTimeLimit()
     timer.start();
     startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
     QVERIFY(waitUntilReady(15000));
-    QVERIFY2(timer.elapsed() >= 4900 && timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+    // A coarse timer, as the toolkit's timers are by default, may end up to
+    // 5 % early.
+    QVERIFY2(timer.elapsed() >= 4700 && timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
     const QList<QMessageBox *> boxes = messageBoxes();
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->text(), QStringLiteral("The server at 127.0.0.1 port %1 sent no whole saying "
