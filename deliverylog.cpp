@@ -102,6 +102,8 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
 
 void DeliveryLog::resizeEvent(QResizeEvent *event)
 {
+    // The new size lays the document out again, which the view must hear of.
+    bringViewUpToDate();
     // A view that follows stays at the bottom whatever the new size.
     movingView = true;
     QTextEdit::resizeEvent(event);

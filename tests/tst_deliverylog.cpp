@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -42,6 +43,7 @@ private slots:
     void waitingLinesAreBounded();
     void viewFollowsTheNewestLine_data();
     void viewFollowsTheNewestLine();
+    void resizingWhileBusyKeepsTheScrollRange();
     void scrolledBackViewStaysStill();
     void scrollingBackToTheBottomFollowsAgain_data();
     void scrollingBackToTheBottomFollowsAgain();
@@ -390,6 +392,31 @@ void tst_DeliveryLog::viewFollowsTheNewestLine()
         QCOMPARE(log->pendingLineCount(), DeliveryLog::maximumLineCount);
         QCOMPARE(log->unreadLineCount(), total - 100);
     }
+}
+
+void tst_DeliveryLog::resizingWhileBusyKeepsTheScrollRange()
+{
+    // A new width lays the text out again; the scroll bar takes the new
+    // height at once, though the log holds its own lines back.
+    int appended = 0;
+    QTimer source;
+    connect(&source, &QTimer::timeout, this, [&] { log->appendLine(line(appended++)); });
+    source.start(1);
+    spin(DeliveryLog::busyPaintInterval);
+    // Just after the log's own paint, with lines held back since.
+    PaintCounter counter(log.get());
+    while (counter.paints == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    spin(DeliveryLog::busyPaintInterval / 2);
+    log->resize(200, 300);
+    const QAbstractTextDocumentLayout *layout = log->document()->documentLayout();
+    QScrollBar *bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY2(qAbs(bar->maximum() - (qCeil(layout->documentSize().height()) - log->viewport()->height())) <= 1,
+             qPrintable(QStringLiteral("%1 for a document %2 high").arg(bar->maximum())
+                            .arg(layout->documentSize().height())));
+    QCOMPARE(bar->value(), bar->maximum());
+    source.stop();
 }
 
 void tst_DeliveryLog::scrolledBackViewStaysStill()
