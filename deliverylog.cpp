@@ -100,6 +100,14 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
         frameTimer.start(frameInterval, this);
 }
 
+void DeliveryLog::keyPressEvent(QKeyEvent *event)
+{
+    // A key acts on the lines held back too (the caret may be among them),
+    // so the view takes them in first.
+    bringViewUpToDate();
+    QTextEdit::keyPressEvent(event);
+}
+
 void DeliveryLog::resizeEvent(QResizeEvent *event)
 {
     // The new size lays the document out again, which the view must hear of.

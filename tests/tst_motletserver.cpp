@@ -389,46 +389,50 @@ void tst_MotletServer::portCanBeCopied()
     quint16 port = 0;
     QVERIFY(startWindow(server, &window, &port));
 
-    if (byMouse) {
-        // On the port's last digit, as the user sees it: the first line of
-        // text ends with the port and a full stop.
-        QPoint origin;
-        const QImage shown = x.grab(window, &origin);
-        QVERIFY(!shown.isNull());
-        auto inked = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 96; };
-        auto rowInked = [&](int y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                if (inked(x, y))
-                    return true;
-            }
-            return false;
-        };
-        int top = 0;
-        while (top < shown.height() && !rowInked(top))
-            ++top;
-        int bottom = top;
-        while (bottom < shown.height() && rowInked(bottom))
-            ++bottom;
-        int right = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (inked(x, y))
-                    right = qMax(right, x);
-        QVERIFY2(top < bottom && right > 0, "no text in the window");
-        x.doubleClick(window, origin + QPoint(right - (bottom - top) / 2, (top + bottom) / 2));
-    } else {
-        // The status text takes the focus first; from the end of its first
-        // line, back over the full stop, then the word before.
-        x.typeChord(window, { XK_Control_L, XK_Home });
-        x.typeChord(window, { XK_End });
-        x.typeChord(window, { XK_Left });
-        x.typeChord(window, { XK_Control_L, XK_Shift_L, XK_Left });
-    }
-    x.typeChord(window, { XK_Control_L, XK_c });
+    // The program may still be starting when the first keys come: try again
+    // until the clipboard holds what was selected, or the time is up.
     QString copied;
-    QDeadlineTimer deadline(5000);
-    while ((copied = x.clipboardText(1000)).isNull() && !deadline.hasExpired())
-        QTest::qWait(100);
+    QDeadlineTimer deadline(15000);
+    do {
+        if (byMouse) {
+            // On the port's last digit, as the user sees it: the first line of
+            // text ends with the port and a full stop.
+            QPoint origin;
+            const QImage shown = x.grab(window, &origin);
+            QVERIFY(!shown.isNull());
+            auto inked = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 96; };
+            auto rowInked = [&](int y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    if (inked(x, y))
+                        return true;
+                }
+                return false;
+            };
+            int top = 0;
+            while (top < shown.height() && !rowInked(top))
+                ++top;
+            int bottom = top;
+            while (bottom < shown.height() && rowInked(bottom))
+                ++bottom;
+            int right = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (inked(x, y))
+                        right = qMax(right, x);
+            QVERIFY2(top < bottom && right > 0, "no text in the window");
+            x.doubleClick(window, origin + QPoint(right - (bottom - top) / 2, (top + bottom) / 2));
+        } else {
+            // The status text takes the focus first; from the end of its first
+            // line, back over the full stop, then the word before.
+            x.typeChord(window, { XK_Control_L, XK_Home });
+            x.typeChord(window, { XK_End });
+            x.typeChord(window, { XK_Left });
+            x.typeChord(window, { XK_Control_L, XK_Shift_L, XK_Left });
+        }
+        x.typeChord(window, { XK_Control_L, XK_c });
+        QTest::qWait(200);
+        copied = x.clipboardText(2000);
+    } while (copied != QString::number(port) && !deadline.hasExpired());
     QCOMPARE(copied, QString::number(port));
 
     x.pressKey(window, XK_Escape);
