@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QList>
 #include <QProcess>
 #include <QString>
 
@@ -34,6 +35,14 @@ public:
     // Two clicks of the first button at a point of the screen, as a user's.
     void doubleClick(xcb_window_t window, const QPoint &onScreen);
     void requestClose(xcb_window_t window);
+    // Moves the window to the screen's top left corner and resizes it.
+    void resize(xcb_window_t window, int width, int height);
+    // A press and release of a mouse button at a point of the window.
+    void click(xcb_window_t window, int x, int y, int button);
+    // The pixel at a point of the window, as the X server holds it.
+    quint32 pixel(xcb_window_t window, int x, int y);
+    // The mapped top-level windows, menus included.
+    QList<xcb_window_t> mappedWindows();
 
     // What the window shows, and where it is on the screen.
     QImage grab(xcb_window_t window, QPoint *onScreen);
