@@ -557,6 +557,7 @@ void tst_MotletServer::withoutADisplay()
     QVERIFY(sayingIndexOf(fetch(sockets.at(0).port)) >= 0);
     server.kill();
     server.waitForFinished();
+}
 
 void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
 {

@@ -208,6 +208,9 @@ void XSession::doubleClick(xcb_window_t window, const QPoint &onScreen)
     for (int i = 0; i < 2; ++i) {
         xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    xcb_flush(m_connection);
+}
 
 void XSession::resize(xcb_window_t window, int width, int height)
 {
@@ -314,6 +317,7 @@ QString XSession::clipboardText(int timeoutMs)
         return QString::fromUtf8(property(m_requestor, "MOTLET_CLIPBOARD"));
     }
     return QString();
+}
 
 quint32 XSession::pixel(xcb_window_t window, int x, int y)
 {
