@@ -52,6 +52,13 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
         // The toolkit is half made: leave at once, running no destructors.
         std::_Exit(1);
     }
+    // Any other fatal message ends the program right after this: say it
+    // now, as the program would without this watch.
+    if (type == QtFatalMsg) {
+        qInstallMessageHandler(previousHandler);
+        qt_message_output(type, context, text);
+        return;
+    }
     heldMessages.append({ type, context.file, context.line, context.function, context.category, text });
 }
 
@@ -75,10 +82,7 @@ void DesktopStart::finish()
     for (const HeldMessage &message : std::as_const(heldMessages)) {
         const QMessageLogContext context(message.file.constData(), message.line,
                                          message.function.constData(), message.category.constData());
-        if (previousHandler)
-            previousHandler(message.type, context, message.text);
-        else
-            qt_message_output(message.type, context, message.text);
+        qt_message_output(message.type, context, message.text);
     }
     heldMessages.clear();
 

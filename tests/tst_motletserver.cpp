@@ -73,6 +73,7 @@ private slots:
     void accessibleNames();
     void withoutADisplay_data();
     void withoutADisplay();
+    void startMessagesStillShow();
 
     void windowWorksWhileDescriptorsRunOut();
 
@@ -557,6 +558,25 @@ void tst_MotletServer::withoutADisplay()
     QVERIFY(sayingIndexOf(fetch(sockets.at(0).port)) >= 0);
     server.kill();
     server.waitForFinished();
+}
+
+void tst_MotletServer::startMessagesStillShow()
+{
+    // What the toolkit says while the display opens is held back only to
+    // be dropped if it cannot open; once it has, the messages go out.
+    QProcess server;
+    prepare(server);
+    QProcessEnvironment env = server.processEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    server.setProcessEnvironment(env);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+    x.pressKey(window, XK_Escape);
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 0);
+    const QByteArray err = server.readAllStandardError();
+    QVERIFY2(err.contains("XDG_RUNTIME_DIR not set"), err.constData());
 }
 
 void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
