@@ -14,6 +14,33 @@
 
 #include <cstdlib>
 
+#ifdef Q_OS_UNIX
+#  include <sys/socket.h>
+#endif
+
+namespace {
+
+// Sends what the system takes of the data at once, without waiting, and
+// tells how many bytes went; 0 where this cannot be done.
+qint64 sendAtOnce(qintptr socketDescriptor, const QByteArray &data)
+{
+#ifdef Q_OS_UNIX
+#  ifdef MSG_NOSIGNAL
+    const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
+#  else
+    const int flags = MSG_DONTWAIT; // the toolkit ignores SIGPIPE here
+#  endif
+    const ssize_t sent = ::send(int(socketDescriptor), data.constData(), size_t(data.size()), flags);
+    return sent > 0 ? qint64(sent) : 0;
+#else
+    Q_UNUSED(socketDescriptor);
+    Q_UNUSED(data);
+    return 0;
+#endif
+}
+
+} // namespace
+
 Server::Server(QWidget *parent)
     : QDialog(parent)
 {
@@ -99,7 +126,15 @@ void Server::doEcho()
 
     connect(clientConnection, &QAbstractSocket::disconnected,
             clientConnection, &QObject::deleteLater);
-    clientConnection->write(frames.at(std::rand() % frames.size()));
+    // A fresh connection's send buffer takes a frame whole. Handing it to
+    // the socket instead would give every connection in flight a write
+    // buffer of tens of kilobytes, and a burst of clients hundreds of them
+    // at once, which the heap then keeps. What the system did not take goes
+    // through the socket.
+    const QByteArray &frame = frames.at(std::rand() % frames.size());
+    const qint64 sent = sendAtOnce(clientConnection->socketDescriptor(), frame);
+    if (sent < frame.size())
+        clientConnection->write(frame.constData() + sent, frame.size() - sent);
     history->appendLine(tr("Sending motlet to %1").arg(clientConnection->peerPort()));
     clientConnection->disconnectFromHost();
 }
