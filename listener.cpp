@@ -2,15 +2,18 @@
 
 #include <QChildEvent>
 #include <QFile>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimerEvent>
 
 #include <cerrno>
+#include <climits>
 
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
 #  include <netinet/in.h>
+#  include <sys/resource.h>
 #  include <sys/socket.h>
 #  include <unistd.h>
 #  ifdef MOTLET_POISON_ACCEPT4
@@ -40,6 +43,52 @@ public:
     }
 };
 
+#ifdef Q_OS_UNIX
+enum class AcceptFailure {
+    NextClient,      // this client is lost; the next may be accepted at once
+    NoneWaiting,     // nobody is waiting any more
+    OutOfResources,  // try again once descriptors or memory come back
+    Fatal            // the listening socket itself is broken
+};
+
+AcceptFailure classify(int error)
+{
+    switch (error) {
+    case EAGAIN:
+#  if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#  endif
+        return AcceptFailure::NoneWaiting;
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM:
+        return AcceptFailure::OutOfResources;
+    // An interrupted call, a client that left while waiting, and the
+    // network errors of a single connection that Linux passes on from
+    // accept(): its manual says to treat them like EAGAIN and try again.
+    // EPERM is a firewall's refusal of this one client.
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+#  ifdef ENONET
+    case ENONET:
+#  endif
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+    case EPERM:
+        return AcceptFailure::NextClient;
+    default:
+        // EBADF, EINVAL, ENOTSOCK: retrying can only fail again.
+        return AcceptFailure::Fatal;
+    }
+}
+#endif // Q_OS_UNIX
+
 } // namespace
 
 Listener::Listener(QObject *parent)
@@ -55,9 +104,14 @@ Listener::Listener(QObject *parent)
     // resumed after the retry interval.
     connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::SocketResourceError && !paused)
-            retryTimer.start(retryMs, this);
+            waitForDescriptors();
     });
 #endif
+}
+
+Listener::~Listener()
+{
+    close();
 }
 
 int Listener::systemMaximumBacklog()
@@ -82,29 +136,44 @@ bool Listener::listen(const QHostAddress &address, quint16 port)
 {
     if (!QTcpServer::listen(address, port))
         return false;
+    stopAcceptingHere();
+    paused = false;
+    waitingForDescriptors = false;
+    acceptFailure = QAbstractSocket::UnknownSocketError;
+    acceptFailureText.clear();
 #ifdef Q_OS_UNIX
 #  if QT_VERSION < QT_VERSION_CHECK(6, 3, 0)
     // Listening again on a listening socket sets its queue's length.
     ::listen(int(socketDescriptor()), systemMaximumBacklog());
 #  endif
-    // QTcpServer keeps its listening socket; only the accepting is ours.
+    // A duplicate, so that this class's notifier never shares a descriptor
+    // number with the toolkit's, whatever a caller does to the latter.
+    const int fd = ::fcntl(int(socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        // No descriptor to spare: the toolkit goes on accepting, into the
+        // same queue.
+        return true;
+    }
     QTcpServer::pauseAccepting();
-    delete notifier;
-    notifier = new QSocketNotifier(socketDescriptor(), QSocketNotifier::Read, this);
+    acceptFd = fd;
+    acceptPort = serverPort();
+    notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &Listener::acceptPending);
 #endif
-    paused = false;
-    exhausted = false;
-    queued = 0;
     return true;
+}
+
+void Listener::close()
+{
+    stopAcceptingHere();
+    QTcpServer::close();
 }
 
 void Listener::pauseAccepting()
 {
     paused = true;
-    retryTimer.stop();
     if (notifier)
-        notifier->setEnabled(false);
+        updateNotifier();
     else
         QTcpServer::pauseAccepting();
 }
@@ -113,83 +182,182 @@ void Listener::resumeAccepting()
 {
     paused = false;
     if (notifier)
-        resume();
-    else
+        updateNotifier();
+    else if (!waitingForDescriptors)
         QTcpServer::resumeAccepting();
+}
+
+bool Listener::hasPendingConnections() const
+{
+    return !pending.isEmpty() && !closedThroughTheBase();
 }
 
 QTcpSocket *Listener::nextPendingConnection()
 {
-    QTcpSocket *socket = QTcpServer::nextPendingConnection();
-    if (!socket)
+    if (closedThroughTheBase())
+        stopAcceptingHere();
+    if (pending.isEmpty())
         return nullptr;
-    --queued;
-    if (notifier) {
-        // As in QTcpServer, taking a connection resumes accepting, which
-        // the toolkit has just turned back on: ours goes on instead.
-        QTcpServer::pauseAccepting();
-        paused = false;
-        resume();
+    const Pending next = pending.takeFirst();
+    // The socket object is made only now, so that accepting stays cheap and
+    // a caller could answer from the descriptor alone. If the system has no
+    // resources for the object, the client is closed and none is handed
+    // out: newConnection() was emitted for it nonetheless.
+    auto *socket = new AcceptedSocket(this);
+    if (!socket->setSocketDescriptor(next.descriptor)) {
+        closeDescriptor(next.descriptor);
+        delete socket;
+        socket = nullptr;
+    } else {
+        socket->adoptPeer(next.peerAddress, next.peerPort);
     }
+    updateNotifier();
     return socket;
 }
 
 void Listener::incomingConnection(qintptr socketDescriptor)
 {
-    // The toolkit's own accepting, as after waitForNewConnection().
-    queueConnection(socketDescriptor, QHostAddress(), 0);
+    // The toolkit's own accepting, as after waitForNewConnection(); it
+    // emits newConnection() itself, and names no peer.
+    pending.append({ socketDescriptor, QHostAddress(), 0 });
 }
 
-void Listener::queueConnection(qintptr socketDescriptor, const QHostAddress &peerAddress,
-                               quint16 peerPort)
+bool Listener::closedThroughTheBase() const
 {
-    auto *socket = new AcceptedSocket(this);
-    if (!socket->setSocketDescriptor(socketDescriptor)) {
-#ifdef Q_OS_UNIX
-        ::close(int(socketDescriptor));
-#else
-        ::closesocket(SOCKET(socketDescriptor));
-#endif
-        delete socket;
-        return;
+    // The port cannot be listened on twice, so a port that differs from
+    // this class's means the toolkit's socket was closed and another made.
+    return !QTcpServer::isListening() || (acceptFd >= 0 && serverPort() != acceptPort);
+}
+
+void Listener::stopAcceptingHere()
+{
+    retryTimer.stop();
+    waitingForDescriptors = false;
+    if (notifier) {
+        notifier->setEnabled(false);
+        delete notifier;
+        notifier = nullptr;
     }
-    socket->adoptPeer(peerAddress, peerPort);
-    addPendingConnection(socket);
-    ++queued;
+    if (acceptFd >= 0) {
+        closeDescriptor(acceptFd);
+        acceptFd = -1;
+    }
+    acceptPort = 0;
+    dropPending();
+}
+
+void Listener::dropPending()
+{
+    for (const Pending &entry : std::as_const(pending))
+        closeDescriptor(entry.descriptor);
+    pending.clear();
+}
+
+void Listener::closeDescriptor(qintptr descriptor)
+{
+#ifdef Q_OS_UNIX
+    ::close(int(descriptor));
+#else
+    ::closesocket(SOCKET(descriptor));
+#endif
+}
+
+void Listener::updateNotifier()
+{
+    if (notifier) {
+        notifier->setEnabled(!paused && !waitingForDescriptors
+                             && pending.size() < maxPendingConnections());
+    }
+}
+
+void Listener::waitForDescriptors()
+{
+    waitingForDescriptors = true;
+    updateNotifier();
+#ifndef Q_OS_UNIX
+    QTcpServer::pauseAccepting();
+#endif
+    retryTimer.start(retryMs, this);
+}
+
+void Listener::retryAfterWaiting()
+{
+#ifdef Q_OS_UNIX
+    if (acceptFd >= 0 && !hasRoomForAClient(descriptorCeiling()))
+        return; // the timer keeps running
+#endif
+    retryTimer.stop();
+    waitingForDescriptors = false;
+    if (notifier)
+        updateNotifier();
+    else if (!paused && QTcpServer::isListening())
+        QTcpServer::resumeAccepting();
+}
+
+void Listener::childEvent(QChildEvent *event)
+{
+    // A connection handed out has gone, and perhaps its descriptor with it.
+    if (event->removed() && waitingForDescriptors)
+        retryAfterWaiting();
+    QTcpServer::childEvent(event);
+}
+
+void Listener::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == retryTimer.timerId())
+        retryAfterWaiting();
+    else
+        QTcpServer::timerEvent(event);
 }
 
 #ifdef Q_OS_UNIX
 void Listener::acceptPending()
 {
+    if (closedThroughTheBase()) {
+        // QTcpServer::close() ran through a base pointer; the client who
+        // woke us is refused with the port.
+        stopAcceptingHere();
+        return;
+    }
+    const int ceiling = descriptorCeiling();
     for (int i = 0; i < acceptsPerWakeUp; ++i) {
-        if (!isListening()) {
-            // close() took the listening socket away, perhaps from a slot.
-            stopWatching();
+        if (pending.size() >= maxPendingConnections()) {
+            // nextPendingConnection() makes room and resumes.
+            updateNotifier();
             return;
         }
-        if (queued >= maxPendingConnections()) {
-            // nextPendingConnection() makes room and resumes.
-            notifier->setEnabled(false);
+        // A new descriptor takes the lowest free number: if that is within
+        // the reserve, the client waits.
+        if (!hasRoomForAClient(ceiling)) {
+            waitForDescriptors();
             return;
         }
         QHostAddress address;
         quint16 port = 0;
         const int fd = acceptOne(&address, &port);
         if (fd < 0) {
-            // Interrupted, or a client that left while waiting: try the next.
-            if (errno == EINTR || errno == ECONNABORTED)
+            const int error = errno;
+            switch (classify(error)) {
+            case AcceptFailure::NextClient:
                 continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) {
-                // Out of descriptors, memory or buffers: stop watching, so
-                // as not to spin on a socket that stays readable.
-                exhausted = true;
-                notifier->setEnabled(false);
-                retryTimer.start(retryMs, this);
+            case AcceptFailure::NoneWaiting:
+                return;
+            case AcceptFailure::OutOfResources:
+                // Stop watching, so as not to spin on a socket that stays
+                // readable.
+                waitForDescriptors();
+                return;
+            case AcceptFailure::Fatal:
+                failAccepting(error);
+                return;
             }
-            return;
         }
-        queueConnection(fd, address, port);
+        pending.append({ fd, address, port });
+        QPointer<Listener> self(this);
         emit newConnection();
+        // A slot may have deleted or closed the listener, or paused it.
+        if (!self || !notifier || !notifier->isEnabled())
+            return;
     }
 }
 
@@ -200,13 +368,12 @@ int Listener::acceptOne(QHostAddress *address, quint16 *port)
     sockaddr_storage peer = {};
     socklen_t peerSize = sizeof(peer);
     auto *peerAddress = reinterpret_cast<sockaddr *>(&peer);
-#ifdef MOTLET_HAVE_ACCEPT4
-    const int fd = ::accept4(int(socketDescriptor()), peerAddress, &peerSize,
-                             SOCK_NONBLOCK | SOCK_CLOEXEC);
-#else
+#  ifdef MOTLET_HAVE_ACCEPT4
+    const int fd = ::accept4(acceptFd, peerAddress, &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
+#  else
     // Between accept() and FD_CLOEXEC a fork in another thread could inherit
     // the descriptor; this program starts no processes.
-    const int fd = ::accept(int(socketDescriptor()), peerAddress, &peerSize);
+    const int fd = ::accept(acceptFd, peerAddress, &peerSize);
     if (fd >= 0) {
         if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0
             || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
@@ -216,7 +383,7 @@ int Listener::acceptOne(QHostAddress *address, quint16 *port)
             return -1;
         }
     }
-#endif
+#  endif
     if (fd < 0)
         return -1;
     if (peer.ss_family == AF_INET) {
@@ -230,49 +397,50 @@ int Listener::acceptOne(QHostAddress *address, quint16 *port)
     }
     return fd;
 }
+
+void Listener::failAccepting(int error)
+{
+    // As QTcpServer does: accepting pauses until resumeAccepting().
+    paused = true;
+    updateNotifier();
+    switch (error) {
+    case EBADF:
+    case EINVAL:
+    case ENOTSOCK:
+        acceptFailure = QAbstractSocket::UnsupportedSocketOperationError;
+        break;
+    case EACCES:
+        acceptFailure = QAbstractSocket::SocketAccessError;
+        break;
+    default:
+        acceptFailure = QAbstractSocket::UnknownSocketError;
+        break;
+    }
+    acceptFailureText = qt_error_string(error);
+    emit acceptError(acceptFailure);
+}
+
+// The first descriptor number that accepting leaves to the rest of the
+// program.
+int Listener::descriptorCeiling()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur > rlim_t(INT_MAX)) {
+        return INT_MAX;
+    }
+    return int(limit.rlim_cur) - descriptorReserve;
+}
+
+// Whether the next client's descriptor would lie below the ceiling. The
+// number accept() would give is the lowest free one, which only a probe
+// tells: the numbers above the last client's may be held by anything.
+bool Listener::hasRoomForAClient(int ceiling) const
+{
+    const int probe = ::fcntl(acceptFd, F_DUPFD_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    return probe < ceiling;
+}
 #endif // Q_OS_UNIX
-
-void Listener::childEvent(QChildEvent *event)
-{
-    if (event->removed()) {
-        if (notifier && !isListening()) {
-            // close() has deleted the queue and the listening socket.
-            stopWatching();
-        } else if (exhausted) {
-            // A connection handed out has gone, and its descriptor with it.
-            resume();
-        }
-    }
-    QTcpServer::childEvent(event);
-}
-
-void Listener::stopWatching()
-{
-    notifier->setEnabled(false);
-    notifier->deleteLater();
-    notifier = nullptr;
-    retryTimer.stop();
-    queued = 0;
-}
-
-void Listener::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == retryTimer.timerId())
-        resume();
-    else
-        QTcpServer::timerEvent(event);
-}
-
-void Listener::resume()
-{
-    retryTimer.stop();
-    exhausted = false;
-    if (paused)
-        return;
-    if (notifier) {
-        if (queued < maxPendingConnections())
-            notifier->setEnabled(true);
-    } else if (isListening()) {
-        QTcpServer::resumeAccepting();
-    }
-}

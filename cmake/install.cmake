@@ -34,29 +34,59 @@ endif()
 set(CPACK_PACKAGE_NAME motlet-server)
 set(CPACK_PACKAGE_VENDOR "The Motlet Server developers")
 set(CPACK_PACKAGE_CONTACT "Motlet Server maintainers <maintainers@users.noreply.c-seed-2620f715.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "random sayings for every program that connects, in a window")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Motlet Server listens on all IPv4 addresses at a port the system picks and
-shows that port in its window. Every client that connects gets one saying,
-picked at random from a table of seven, as one length-prefixed frame in Qt's
-data-stream format; then the connection is closed. The window logs each
-delivery.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Motlet Server is a tiny network service in a window. It shows the port it
+listens on; every program that connects to that port gets one saying,
+picked at random from seven, and the window notes each one it hands out.
+It is a simple partner for trying out network programs, for showing how a
+client and a server talk, or for checking that one computer can reach
+another.
 
-The package also holds motlet-client, a command-line client that prints the
-sayings, escaping whatever could drive a terminal.")
-# Debian wants the copyright file and the changelog under /usr/share/doc.
-install(FILES dist/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/motlet-server)
+Clients that fetch and show the sayings come with it, among them
+motlet-client for the command line.")
+# The window cannot start without the toolkit's platform plugins, which
+# the programs do not link to. Qt 5 has its X11 plugin in libqt5gui5.
+if(QT_VERSION_MAJOR EQUAL 6)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
+# Debian wants the copyright file and the changelog under /usr/share/doc,
+# but only in the package: they go in a component of their own that a plain
+# "cmake --install" leaves out and the package takes besides everything else.
+install(FILES dist/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/motlet-server
+        COMPONENT debian EXCLUDE_FROM_ALL)
 if(GZIP)
     add_custom_command(OUTPUT changelog.Debian.gz
                        COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog.Debian > changelog.Debian.gz
                        DEPENDS dist/changelog.Debian VERBATIM)
     add_custom_target(debianchangelog ALL DEPENDS changelog.Debian.gz)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/motlet-server)
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/motlet-server
+            COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
+# A stripped install (the package's) also drops the compilers' notes of
+# themselves from the programs, which nothing at run time reads. This comes
+# after every rule that installs a program.
+if(CMAKE_OBJCOPY)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+            # The list leaves out DESTDIR where CPack installs.
+            set(path \"\$ENV{DESTDIR}\${file}\")
+            if(NOT EXISTS \"\${path}\")
+                set(path \"\${file}\")
+            endif()
+            if(path MATCHES \"/${CMAKE_INSTALL_BINDIR}/[^/]+\$\")
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${path}\")
+            endif()
+        endforeach()
+    endif()")
 endif()
 include(CPack)

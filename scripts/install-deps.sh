@@ -4,6 +4,7 @@
 #   test   - build, plus what the test suite needs
 #   bench  - test, plus what the benchmark needs
 #   package - build, plus what building and checking the Debian package needs
+#   screenshot - build, plus an X server and what captures its window
 # With MOTLET_QT_MAJOR=5 in the environment, Qt 5 as well.
 # It does nothing when everything is there, and never installs examples,
 # demos or documentation.
@@ -16,7 +17,8 @@ build) ;;
 test) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream) ;;
 bench) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream socat gnuplot-nox procps) ;;
 package) packages+=(dpkg-dev file lintian) ;;
-*) echo "usage: $0 [build|test|bench|package]" >&2; exit 2 ;;
+screenshot) packages+=(xvfb iproute2 x11-utils x11-apps netpbm) ;;
+*) echo "usage: $0 [build|test|bench|package|screenshot]" >&2; exit 2 ;;
 esac
 
 # MOTLET_QT_MAJOR=5 builds with Qt 5.15, beside or instead of Qt 6.

@@ -3,16 +3,23 @@
 # the menu entry and metainfo are valid, the entry's icon is there, and the
 # program it starts is installed and serves.
 #   install_test.sh BUILD_DIR
+#   install_test.sh --tree PREFIX    checks files installed there already
+#                                    (the package's, unpacked)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
-build=$1
-prefix=$(mktemp -d)
 server=""
-cleanup() { [[ -n $server ]] && kill "$server" 2>/dev/null; rm -rf "$prefix"; }
-trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-cmake --install "$build" --prefix "$prefix" >/dev/null
+if [[ $1 == --tree ]]; then
+    prefix=$2
+    trap '[[ -n $server ]] && kill "$server" 2>/dev/null' EXIT
+else
+    build=$1
+    prefix=$(mktemp -d)
+    trap '[[ -n $server ]] && kill "$server" 2>/dev/null; rm -rf "$prefix"' EXIT
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    # The Debian copyright and changelog belong to the package alone.
+    [[ ! -e $prefix/share/doc ]] || fail "a plain install put files under share/doc: $(find "$prefix/share/doc" -type f)"
+fi
 share=$prefix/share
 entry=$(ls "$share"/applications/*.desktop) || fail "no desktop entry installed"
 command -v desktop-file-validate >/dev/null && { desktop-file-validate "$entry" || fail "desktop entry invalid"; }
@@ -28,6 +35,16 @@ for page in motlet-server motlet-client; do
 done
 # Only the programs: no tools, tests or libraries.
 [[ $(ls "$prefix/bin") == $'motlet-client\nmotlet-server' ]] || fail "unexpected files in bin: $(ls "$prefix/bin")"
+
+# Software centres start a program through the desktop entry its metainfo
+# names: that entry must be installed.
+for metainfo in "$share"/metainfo/*.metainfo.xml; do
+    launchables=$(sed -n 's/.*<launchable type="desktop-id">\([^<]*\)<.*/\1/p' "$metainfo")
+    [[ -n $launchables ]] || fail "${metainfo##*/} names no desktop entry to launch"
+    for id in $launchables; do
+        [[ -f $share/applications/$id ]] || fail "${metainfo##*/} launches $id, which is not installed"
+    done
+done
 
 # The installed program serves, and the installed client reads it.
 QT_QPA_PLATFORM=offscreen "$prefix/bin/$program" 2>/dev/null &

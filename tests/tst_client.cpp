@@ -1,6 +1,7 @@
 #include "qsayings.h"
 #include "wireformat.h"
 #include "server.h"
+#include "testwarnings.h"
 
 #include <QElapsedTimer>
 #include <QHostInfo>
@@ -86,6 +87,8 @@ class tst_Client : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void sayingsFromTheRealServer();
     void fakeServers_data();
     void fakeServers();
@@ -96,6 +99,19 @@ private slots:
     void connectionFailures();
     void helpAndVersion();
 };
+
+void tst_Client::initTestCase()
+{
+    TestSupport::failOnUnexpectedWarnings();
+    // QSignalSpy copies the arguments of finished(); Qt 5 registers none of
+    // them on its own.
+    qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
+}
+
+void tst_Client::init()
+{
+    TestSupport::failOnUnexpectedWarnings();
+}
 
 void tst_Client::sayingsFromTheRealServer()
 {

@@ -1,5 +1,6 @@
 #include "deliverylog.h"
 #include "paintcounter.h"
+#include "testwarnings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -22,6 +23,7 @@ class tst_DeliveryLog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -48,8 +50,14 @@ private:
     std::unique_ptr<DeliveryLog> log;
 };
 
+void tst_DeliveryLog::initTestCase()
+{
+    TestSupport::failOnUnexpectedWarnings();
+}
+
 void tst_DeliveryLog::init()
 {
+    TestSupport::failOnUnexpectedWarnings();
     log = std::make_unique<DeliveryLog>();
     log->resize(400, 300);
     log->show();

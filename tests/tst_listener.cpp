@@ -1,4 +1,5 @@
 #include "listener.h"
+#include "testwarnings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +80,7 @@ class tst_Listener : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -86,6 +90,11 @@ private slots:
     void peerOfAClientThatResetIsKnown();
     void acceptErrors_data();
     void acceptErrors();
+    void maxPendingConnectionsIsHonoured();
+    void slotThatEndsTheListener_data();
+    void slotThatEndsTheListener();
+    void closeThroughTheBaseClass();
+    void leavesDescriptorsInReserve();
     void resumesWhenAHandedOutSocketGoes();
     void acceptsABoundedNumberPerWakeUp();
     void closeEndsAcceptingWithoutSpinning();
@@ -94,10 +103,18 @@ private slots:
 private:
     std::unique_ptr<Listener> listener;
     std::vector<int> clients;
+    rlimit savedLimit = {};
 };
+
+void tst_Listener::initTestCase()
+{
+    TestSupport::failOnUnexpectedWarnings();
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &savedLimit), 0);
+}
 
 void tst_Listener::init()
 {
+    TestSupport::failOnUnexpectedWarnings();
     injectedErrors.clear();
     acceptCalls = 0;
     listener = std::make_unique<Listener>();
@@ -105,6 +122,7 @@ void tst_Listener::init()
 
 void tst_Listener::cleanup()
 {
+    setrlimit(RLIMIT_NOFILE, &savedLimit);
     listener.reset();
     for (int fd : clients)
         ::close(fd);
@@ -121,6 +139,9 @@ void tst_Listener::callersOfTheBaseClassGetTheirConnections_data()
     QTest::newRow("waitForNewConnection()") << "wait";
     QTest::newRow("paused, then resumed through QTcpServer") << "base resume";
     QTest::newRow("paused, then resumed through Listener") << "resume";
+    // Both the toolkit's watcher and the listener's are on: they must not
+    // watch one descriptor number.
+    QTest::newRow("resumed through QTcpServer while accepting") << "base resume at once";
 }
 
 void tst_Listener::callersOfTheBaseClassGetTheirConnections()
@@ -134,6 +155,8 @@ void tst_Listener::callersOfTheBaseClassGetTheirConnections()
         QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
     if (how.endsWith(QLatin1String("resume")))
         listener->pauseAccepting();
+    if (how == QLatin1String("base resume at once"))
+        base->resumeAccepting();
 
     QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
     QTcpSocket client;
@@ -220,41 +243,233 @@ void tst_Listener::peerOfAClientThatResetIsKnown()
 void tst_Listener::acceptErrors_data()
 {
     QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("waitsForRetry");
+    QTest::addColumn<QString>("outcome");
 
-    // Passing troubles: the next client is accepted at once.
-    QTest::newRow("EINTR") << EINTR << false;
-    QTest::newRow("ECONNABORTED") << ECONNABORTED << false;
+    // Passing troubles of one client: the next is accepted at once.
+    QTest::newRow("EINTR") << EINTR << "next";
+    QTest::newRow("ECONNABORTED") << ECONNABORTED << "next";
+    QTest::newRow("EPROTO") << EPROTO << "next";
+    QTest::newRow("ENETDOWN") << ENETDOWN << "next";
+    QTest::newRow("ENOPROTOOPT") << ENOPROTOOPT << "next";
+    QTest::newRow("EHOSTDOWN") << EHOSTDOWN << "next";
+    QTest::newRow("ENONET") << ENONET << "next";
+    QTest::newRow("EHOSTUNREACH") << EHOSTUNREACH << "next";
+    QTest::newRow("EOPNOTSUPP") << EOPNOTSUPP << "next";
+    QTest::newRow("ENETUNREACH") << ENETUNREACH << "next";
+    QTest::newRow("EPERM (a firewall's refusal)") << EPERM << "next";
     // Running out: the listener rests until the retry, without spinning.
-    QTest::newRow("EMFILE") << EMFILE << true;
-    QTest::newRow("ENFILE") << ENFILE << true;
-    QTest::newRow("ENOBUFS") << ENOBUFS << true;
-    QTest::newRow("ENOMEM") << ENOMEM << true;
+    QTest::newRow("EMFILE") << EMFILE << "retry";
+    QTest::newRow("ENFILE") << ENFILE << "retry";
+    QTest::newRow("ENOBUFS") << ENOBUFS << "retry";
+    QTest::newRow("ENOMEM") << ENOMEM << "retry";
+    // A broken listening socket: accepting stops and says why.
+    QTest::newRow("EBADF") << EBADF << "stop";
+    QTest::newRow("EINVAL") << EINVAL << "stop";
+    QTest::newRow("ENOTSOCK") << ENOTSOCK << "stop";
 }
 
 void tst_Listener::acceptErrors()
 {
     QFETCH(int, error);
-    QFETCH(bool, waitsForRetry);
+    QFETCH(QString, outcome);
 
     const int retry = 600;
     listener->setRetryInterval(retry);
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
     QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
+    QSignalSpy acceptError(listener.get(), &QTcpServer::acceptError);
     injectedErrors << error;
     QElapsedTimer sinceConnect;
     sinceConnect.start();
     clients.push_back(connectRaw(listener->serverPort()));
-    QTRY_COMPARE_WITH_TIMEOUT(newConnection.size(), 1, 5000);
-    const qint64 waited = sinceConnect.elapsed();
-    if (waitsForRetry) {
-        QVERIFY2(waited >= retry - 50, qPrintable(QString::number(waited) + " ms"));
-        // One failing call, then the retry; no calls in between.
-        QVERIFY2(acceptCalls <= 4, qPrintable(QString::number(acceptCalls) + " calls"));
+
+    if (outcome == QLatin1String("stop")) {
+        QTRY_COMPARE(acceptError.size(), 1);
+        QCOMPARE(acceptError.at(0).at(0).value<QAbstractSocket::SocketError>(),
+                 listener->lastAcceptError());
+        QCOMPARE(listener->lastAcceptError(), QAbstractSocket::UnsupportedSocketOperationError);
+        QCOMPARE(listener->lastAcceptErrorString(), qt_error_string(error));
+        // No further tries, not even at the retry interval.
+        QTest::qWait(2 * retry);
+        QCOMPARE(acceptCalls, 1);
+        QCOMPARE(newConnection.size(), 0);
+        QVERIFY(listener->isListening());
+        // Until someone resumes it.
+        listener->resumeAccepting();
+        QTRY_COMPARE(newConnection.size(), 1);
     } else {
-        QVERIFY2(waited < retry / 2, qPrintable(QString::number(waited) + " ms"));
+        QTRY_COMPARE_WITH_TIMEOUT(newConnection.size(), 1, 5000);
+        const qint64 waited = sinceConnect.elapsed();
+        if (outcome == QLatin1String("retry")) {
+            QVERIFY2(waited >= retry - 50, qPrintable(QString::number(waited) + " ms"));
+            // One failing call, then the retry; no calls in between.
+            QVERIFY2(acceptCalls <= 4, qPrintable(QString::number(acceptCalls) + " calls"));
+        } else {
+            QVERIFY2(waited < retry / 2, qPrintable(QString::number(waited) + " ms"));
+        }
+        QCOMPARE(acceptError.size(), 0);
     }
     QCOMPARE(listener->nextPendingConnection()->peerPort(), localPortOf(clients.back()));
+}
+
+void tst_Listener::maxPendingConnectionsIsHonoured()
+{
+    // Beyond the limit clients wait in the system's queue, unannounced,
+    // and the listener does not spin on them.
+    listener->setMaxPendingConnections(2);
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
+    for (int i = 0; i < 5; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    QTRY_COMPARE(newConnection.size(), 2);
+    QTest::qWait(200);
+    QCOMPARE(newConnection.size(), 2);
+    QVERIFY2(acceptCalls <= 2, qPrintable(QString::number(acceptCalls) + " calls"));
+
+    // Each connection taken makes room for one more.
+    QList<quint16> ports;
+    for (int taken = 1; taken <= 5; ++taken) {
+        QVERIFY(listener->hasPendingConnections());
+        QTcpSocket *socket = listener->nextPendingConnection();
+        QVERIFY(socket);
+        ports << socket->peerPort();
+        QTRY_COMPARE(newConnection.size(), qMin(5, taken + 2));
+    }
+    QVERIFY(!listener->hasPendingConnections());
+    QList<quint16> expected;
+    for (int fd : clients)
+        expected << localPortOf(fd);
+    QCOMPARE(ports, expected);
+}
+
+void tst_Listener::slotThatEndsTheListener_data()
+{
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("deletes it") << "delete";
+    QTest::newRow("closes it") << "close";
+    QTest::newRow("pauses it") << "pause";
+}
+
+void tst_Listener::slotThatEndsTheListener()
+{
+    // Three clients wait; the slot of the first one ends the listening, and
+    // the listener must neither announce the others nor touch itself after.
+    QFETCH(QString, action);
+
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    const quint16 port = listener->serverPort();
+    listener->pauseAccepting();
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(connectRaw(port));
+    int announced = 0;
+    connect(listener.get(), &QTcpServer::newConnection, this, [&] {
+        ++announced;
+        if (action == QLatin1String("delete"))
+            listener.reset();
+        else if (action == QLatin1String("close"))
+            listener->close();
+        else if (announced == 1)
+            listener->pauseAccepting();
+    });
+    listener->resumeAccepting();
+    QTRY_COMPARE(announced, 1);
+    QTest::qWait(200);
+    QCOMPARE(announced, 1);
+    QCOMPARE(acceptCalls, 1);
+    if (action == QLatin1String("pause")) {
+        QVERIFY(listener->hasPendingConnections());
+        QVERIFY(listener->nextPendingConnection());
+        QCOMPARE(announced, 1);
+        listener->resumeAccepting();
+        QTRY_COMPARE(announced, 3);
+    } else {
+        QVERIFY(connectRaw(port) < 0);
+    }
+}
+
+void tst_Listener::closeThroughTheBaseClass()
+{
+    // Through a QTcpServer pointer close() closes the toolkit's side at
+    // once; the listener lets the port go at the next client, who is
+    // refused, and the client is never announced.
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    const quint16 port = listener->serverPort();
+    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
+    QTcpServer *base = listener.get();
+    base->close();
+    QVERIFY(!base->isListening());
+    QVERIFY(!listener->hasPendingConnections());
+
+    const int late = connectRaw(port);
+    if (late >= 0) {
+        clients.push_back(late);
+        char byte;
+        timeval wait = { 5, 0 };
+        ::setsockopt(late, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        QVERIFY(::recv(late, &byte, 1, 0) <= 0);
+    }
+    QTRY_VERIFY(connectRaw(port) < 0);
+    QCOMPARE(newConnection.size(), 0);
+    QCOMPARE(acceptCalls, 0);
+
+    // And it can listen again.
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    clients.push_back(connectRaw(listener->serverPort()));
+    QTRY_COMPARE(newConnection.size(), 1);
+    QVERIFY(listener->nextPendingConnection());
+}
+
+// The number of descriptors below `limit` that are not open.
+static int freeDescriptorsBelow(int limit)
+{
+    int free = 0;
+    for (int fd = 0; fd < limit; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0)
+            ++free;
+    }
+    return free;
+}
+
+void tst_Listener::leavesDescriptorsInReserve()
+{
+    // Clients that are accepted and held must not take the descriptors the
+    // rest of the program needs: with room for three beyond the reserve,
+    // three are accepted and the others wait.
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    listener->pauseAccepting();
+    const int total = 10;
+    for (int i = 0; i < total; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    int limit = lowestFree + Listener::descriptorReserve + 3;
+    rlimit tight = savedLimit;
+    tight.rlim_cur = rlim_t(limit);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
+    listener->resumeAccepting();
+    QTRY_VERIFY(newConnection.size() > 0);
+    QTest::qWait(300);
+    QVERIFY2(newConnection.size() <= 3, qPrintable(QString::number(newConnection.size())));
+    QVERIFY2(freeDescriptorsBelow(limit) >= Listener::descriptorReserve,
+             qPrintable(QString::number(freeDescriptorsBelow(limit)) + " free"));
+    const int heldAtFirst = newConnection.size();
+
+    // A client that goes gives its descriptor back, for the next.
+    delete listener->nextPendingConnection();
+    QTRY_COMPARE(newConnection.size(), heldAtFirst + 1);
+    QTest::qWait(300);
+    QCOMPARE(newConnection.size(), heldAtFirst + 1);
+
+    // The limit is read anew: raised, it lets the others in.
+    limit += total;
+    tight.rlim_cur = rlim_t(limit);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    QTRY_COMPARE(newConnection.size(), total);
+    QVERIFY(freeDescriptorsBelow(limit) >= Listener::descriptorReserve);
 }
 
 void tst_Listener::resumesWhenAHandedOutSocketGoes()

@@ -1,8 +1,11 @@
 #include "fetch.h"
+#include "listener.h"
 #include "procinfo.h"
 #include "qsayings.h"
 #include "xsession.h"
+#include "testwarnings.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
@@ -16,6 +19,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,11 +56,13 @@ class tst_MotletServer : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void initTestCase();
     void servesAndEnds_data();
     void servesAndEnds();
     void picksAreSeededWithTheTimeOfDay();
     void listenFailureExitsWithOne();
+    void windowWorksWhileDescriptorsRunOut();
 
 private:
     void prepare(QProcess &process);
@@ -66,8 +72,14 @@ private:
     QTemporaryDir runtimeDir;
 };
 
+void tst_MotletServer::init()
+{
+    TestSupport::failOnUnexpectedWarnings();
+}
+
 void tst_MotletServer::initTestCase()
 {
+    TestSupport::failOnUnexpectedWarnings();
     QString error;
     QVERIFY2(x.start(&error), qPrintable(error));
     QVERIFY(runtimeDir.isValid());
@@ -235,6 +247,86 @@ void tst_MotletServer::listenFailureExitsWithOne()
     QVERIFY(server.state() == QProcess::Running);
     x.pressKey(box, XK_Return);
     QVERIFY(finish(server, 1));
+}
+
+void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
+{
+    // The toolkit needs descriptors of its own at any time: a new drawing
+    // buffer shared with the X server arrives as one when the window grows,
+    // a menu loads its icons. Were a flood of clients to take the last of
+    // them, the program would wait for the buffer for good. Under a limit
+    // that leaves a few descriptors beyond the listener's reserve, grow the
+    // window and open the log's menu during a flood: the clients must never
+    // take the reserve, and the program must repaint and serve after.
+    QProcess server;
+    prepare(server);
+    server.start();
+    QVERIFY(server.waitForStarted());
+    const qint64 pid = server.processId();
+    QList<ProcInfo::ListeningSocket> sockets;
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(pid)).isEmpty(), 10000);
+    const quint16 port = sockets.at(0).port;
+    const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
+    QVERIFY(window);
+    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+    int width = 360;
+    int height = 300;
+    x.resize(window, width, height);
+
+    const QList<int> open = ProcInfo::openDescriptors(pid);
+    rlimit limit = {};
+    QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &limit), 0);
+    const int limitNow = open.last() + 1 + Listener::descriptorReserve + 8;
+    limit.rlim_cur = rlim_t(limitNow);
+    QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    QProcess load;
+    load.start(QStringLiteral(MOTLET_LOAD_BINARY),
+               { "--port", QString::number(port), "--duration", "6", "--concurrency", "300",
+                 "--timeout-ms", "3000" });
+    QVERIFY(load.waitForStarted());
+    QTest::qWait(500);
+    // The clients take what the reserve leaves, and no more.
+    int leastFree = limitNow;
+    for (int i = 0; i < 60; ++i) {
+        width += 8;
+        height += 6;
+        x.resize(window, width, height);
+        // The clients' descriptors live for a few milliseconds: look often.
+        QElapsedTimer step;
+        step.start();
+        while (step.elapsed() < 50) {
+            leastFree = qMin(leastFree, limitNow - int(ProcInfo::openDescriptors(pid).size()));
+            usleep(200);
+        }
+    }
+    QVERIFY2(leastFree < Listener::descriptorReserve + 8, "the flood took no descriptors");
+    QVERIFY2(leastFree >= Listener::descriptorReserve / 2,
+             qPrintable(QString::number(leastFree) + " descriptors were left"));
+    // The context menu of the log, at the bottom of the window.
+    const QList<xcb_window_t> before = x.mappedWindows();
+    x.click(window, width / 2, height - 40, 3);
+    QList<xcb_window_t> menus;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menus = x.mappedWindows()).isEmpty() && menus.size() > before.size(),
+                             5000);
+    for (xcb_window_t shown : std::as_const(before))
+        menus.removeAll(shown);
+    x.pressKey(menus.at(0), XK_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(x.mappedWindows().size(), before.size(), 5000);
+    QVERIFY(load.waitForFinished(20000));
+
+    // It paints what the window gained: the margin in the window's colour,
+    // the log above it in another.
+    width += 60;
+    height += 40;
+    x.resize(window, width, height);
+    QTRY_VERIFY_WITH_TIMEOUT(x.pixel(window, width - 3, height - 3) == x.pixel(window, 3, 3)
+                                 && x.pixel(window, width / 2, height - 25)
+                                     != x.pixel(window, width - 3, height - 3),
+                             5000);
+    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
 }
 
 QTEST_GUILESS_MAIN(tst_MotletServer)

@@ -1,9 +1,11 @@
 #include "deliverylog.h"
+#include "listener.h"
 #include "paintcounter.h"
 #include "fetch.h"
 #include "procinfo.h"
 #include "qsayings.h"
 #include "server.h"
+#include "testwarnings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,6 +83,7 @@ class tst_Robustness : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -100,8 +103,14 @@ private:
     std::unique_ptr<Server> server;
 };
 
+void tst_Robustness::initTestCase()
+{
+    TestSupport::failOnUnexpectedWarnings();
+}
+
 void tst_Robustness::init()
 {
+    TestSupport::failOnUnexpectedWarnings();
     server = std::make_unique<Server>();
     QVERIFY(server->isListening());
     server->show();
@@ -283,8 +292,11 @@ void tst_Robustness::descriptorExhaustion_data()
     QTest::addColumn<int>("spare");
     QTest::addColumn<bool>("restore");
 
+    // Accepting leaves Listener::descriptorReserve descriptors to the rest
+    // of the program: within the reserve the clients wait for more.
     QTest::newRow("none to spare, then given back") << 0 << true;
-    QTest::newRow("two to spare, for good") << 2 << false;
+    QTest::newRow("within the reserve, then given back") << Listener::descriptorReserve / 2 << true;
+    QTest::newRow("two beyond the reserve, for good") << Listener::descriptorReserve + 2 << false;
 }
 
 void tst_Robustness::descriptorExhaustion()

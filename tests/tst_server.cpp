@@ -1,6 +1,7 @@
 #include "server.h"
 #include "fetch.h"
 #include "qsayings.h"
+#include "testwarnings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -108,11 +109,13 @@ private:
 
 void tst_Server::initTestCase()
 {
+    TestSupport::failOnUnexpectedWarnings();
     std::srand(uint(QTime(0, 0, 0).secsTo(QTime::currentTime())));
 }
 
 void tst_Server::init()
 {
+    TestSupport::failOnUnexpectedWarnings();
     server = std::make_unique<Server>();
     QVERIFY(server->isListening());
     server->show();

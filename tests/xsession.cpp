@@ -175,3 +175,71 @@ void XSession::requestClose(xcb_window_t window)
                    reinterpret_cast<const char *>(&event));
     xcb_flush(m_connection);
 }
+
+void XSession::resize(xcb_window_t window, int width, int height)
+{
+    // Without a window manager the X server applies the request at once.
+    // The window goes to the screen's corner, so that all of it is on the
+    // screen and can be read back.
+    const uint32_t geometry[] = { 0, 0, uint32_t(width), uint32_t(height) };
+    xcb_configure_window(m_connection, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                             | XCB_CONFIG_WINDOW_HEIGHT,
+                         geometry);
+    xcb_flush(m_connection);
+}
+
+void XSession::click(xcb_window_t window, int x, int y, int button)
+{
+    xcb_button_press_event_t event;
+    memset(&event, 0, sizeof(event));
+    event.detail = xcb_button_t(button);
+    event.root = m_root;
+    event.event = window;
+    event.event_x = int16_t(x);
+    event.event_y = int16_t(y);
+    event.same_screen = 1;
+    for (uint8_t type : { uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE) }) {
+        event.response_type = type;
+        event.state = type == XCB_BUTTON_RELEASE ? uint16_t(XCB_BUTTON_MASK_1 << (button - 1)) : 0;
+        xcb_send_event(m_connection, 0, window,
+                       type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS
+                                                : XCB_EVENT_MASK_BUTTON_RELEASE,
+                       reinterpret_cast<const char *>(&event));
+    }
+    xcb_flush(m_connection);
+}
+
+quint32 XSession::pixel(xcb_window_t window, int x, int y)
+{
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                          int16_t(x), int16_t(y), 1, 1, ~0u),
+                            nullptr),
+        &free);
+    if (!image || xcb_get_image_data_length(image.get()) < 4)
+        return 0;
+    quint32 value = 0;
+    memcpy(&value, xcb_get_image_data(image.get()), 4);
+    return value & 0xffffff;
+}
+
+QList<xcb_window_t> XSession::mappedWindows()
+{
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &free);
+    QList<xcb_window_t> result;
+    if (!tree)
+        return result;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+            xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
+            &free);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            result.append(children[i]);
+    }
+    return result;
+}

@@ -1,6 +1,7 @@
 #ifndef XSESSION_H
 #define XSESSION_H
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 
@@ -23,6 +24,14 @@ public:
     xcb_window_t waitForWindow(const QByteArray &title, int timeoutMs);
     void pressKey(xcb_window_t window, xcb_keysym_t keysym);
     void requestClose(xcb_window_t window);
+    // Moves the window to the screen's top left corner and resizes it.
+    void resize(xcb_window_t window, int width, int height);
+    // A press and release of a mouse button at a point of the window.
+    void click(xcb_window_t window, int x, int y, int button);
+    // The pixel at a point of the window, as the X server holds it.
+    quint32 pixel(xcb_window_t window, int x, int y);
+    // The mapped top-level windows, menus included.
+    QList<xcb_window_t> mappedWindows();
 
 private:
     xcb_atom_t atom(const char *name);

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+#ifndef TESTWARNINGS_H
+#define TESTWARNINGS_H
+
+namespace TestSupport {
+
+// Makes every warning that the toolkit or the program prints fail the test
+// that is running, but for a few known harmless ones (listed in
+// testwarnings.cpp). Call it from initTestCase() and from init(): from Qt 6.3 on
+// it uses QTest::failOnWarning(), which the test library forgets after each
+// test function, so it covers initTestCase(), the test functions and their
+// rows, but not cleanup(). Before Qt 6.3 a message handler does the same for
+// everything the suite runs; there, QTest::ignoreMessage() cannot take a
+// message off, so an expected warning must be allowed in testwarnings.cpp.
+void failOnUnexpectedWarnings();
+
+} // namespace TestSupport
+
+#endif // TESTWARNINGS_H
