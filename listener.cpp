@@ -23,9 +23,30 @@
 #  endif
 #elif defined(Q_OS_WIN)
 #  include <winsock2.h>
+#  include <ws2tcpip.h>
 #endif
 
 namespace {
+
+// The peer's port as the system tells it; 0 once the client has gone.
+quint16 peerPortOf(qintptr descriptor)
+{
+    sockaddr_storage peer = {};
+#ifdef Q_OS_WIN
+    int size = int(sizeof(peer));
+    if (::getpeername(SOCKET(descriptor), reinterpret_cast<sockaddr *>(&peer), &size) != 0)
+        return 0;
+#else
+    socklen_t size = sizeof(peer);
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &size) != 0)
+        return 0;
+#endif
+    if (peer.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port);
+    if (peer.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_port);
+    return 0;
+}
 
 // A socket that knows its peer even when the peer left before it was
 // accepted: the system then no longer tells, but accept() did.
@@ -215,11 +236,42 @@ QTcpSocket *Listener::nextPendingConnection()
     return socket;
 }
 
+qintptr Listener::nextPendingDescriptor(quint16 *peerPort)
+{
+    if (closedThroughTheBase())
+        stopAcceptingHere();
+    if (pending.isEmpty())
+        return -1;
+    const Pending next = pending.takeFirst();
+    *peerPort = next.peerPort;
+    updateNotifier();
+    return next.descriptor;
+}
+
+void Listener::releaseDescriptor(qintptr descriptor)
+{
+    closeDescriptor(descriptor);
+    if (waitingForDescriptors)
+        retryAfterWaiting();
+}
+
+QTcpSocket *Listener::socketForDescriptor(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        closeDescriptor(descriptor);
+        delete socket;
+        return nullptr;
+    }
+    return socket;
+}
+
 void Listener::incomingConnection(qintptr socketDescriptor)
 {
     // The toolkit's own accepting, as after waitForNewConnection(); it
-    // emits newConnection() itself, and names no peer.
-    pending.append({ socketDescriptor, QHostAddress(), 0 });
+    // emits newConnection() itself. It names no peer: a socket object asks
+    // the system, and so does this for nextPendingDescriptor().
+    pending.append({ socketDescriptor, QHostAddress(), peerPortOf(socketDescriptor) });
 }
 
 bool Listener::closedThroughTheBase() const

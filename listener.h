@@ -72,6 +72,22 @@ public:
     bool hasPendingConnections() const override;
     QTcpSocket *nextPendingConnection() override;
 
+    // Takes the next connection as its bare descriptor, for a caller that
+    // answers it without a socket object, and tells the peer's port; -1
+    // when the queue is empty. The caller owns the descriptor: it hands it
+    // back with releaseDescriptor(), or makes a socket of it with
+    // socketForDescriptor().
+    qintptr nextPendingDescriptor(quint16 *peerPort);
+    // Closes a descriptor taken with nextPendingDescriptor(). Accepting
+    // that waited for descriptors goes on, as when a socket handed out is
+    // gone.
+    void releaseDescriptor(qintptr descriptor);
+    // A socket object, a child of this listener like those handed out by
+    // nextPendingConnection(), for a descriptor taken with
+    // nextPendingDescriptor(); nullptr, and the descriptor closed, when the
+    // system has no resources for it.
+    QTcpSocket *socketForDescriptor(qintptr descriptor);
+
     // Why accepting stopped, after acceptError(); until then, as with
     // QTcpServer::serverError(), UnknownSocketError and an empty text.
     QAbstractSocket::SocketError lastAcceptError() const { return acceptFailure; }

@@ -16,6 +16,40 @@
 
 #include <cstdlib>
 
+#ifdef Q_OS_UNIX
+#  include <cerrno>
+#  include <sys/socket.h>
+#endif
+
+namespace {
+
+// Sends what the system takes of the data at once, without waiting, and
+// tells how many bytes went: 0 when it took none for now, or where this
+// cannot be done; -1 when the connection is broken (the client has gone).
+qint64 sendAtOnce(qintptr socketDescriptor, const QByteArray &data)
+{
+#ifdef Q_OS_UNIX
+#  ifdef MSG_NOSIGNAL
+    const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
+#  else
+    const int flags = MSG_DONTWAIT; // the toolkit ignores SIGPIPE here
+#  endif
+    ssize_t sent;
+    do {
+        sent = ::send(int(socketDescriptor), data.constData(), size_t(data.size()), flags);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    return qint64(sent);
+#else
+    Q_UNUSED(socketDescriptor);
+    Q_UNUSED(data);
+    return 0;
+#endif
+}
+
+} // namespace
+
 Server::Server(QWidget *parent)
     : QDialog(parent)
 {
@@ -58,9 +92,11 @@ Server::Server(QWidget *parent)
             << tr("You might have mail.")
             << tr("You cannot kill time without injuring eternity.")
             << tr("Computers are not intelligent. They only think they are.");
-    // The frames never change, so they are built once, not per delivery.
+    // The frames and the log line's text never change, so they are built
+    // and translated once, not per delivery.
     for (const QString &motlet : std::as_const(motlets))
         frames << frameFor(motlet);
+    deliveryLine = tr("Sending motlet to %1");
 
     connect(quitButton, &QPushButton::clicked, this, &Server::close);
     // The platform's Quit key quits as Esc does; Ctrl+Q where it has none.
@@ -106,15 +142,36 @@ bool Server::isListening() const
     return tcpServer->isListening();
 }
 
+// One delivery: the pick, the frame, the log line, the close.
+//
+// A fresh connection's send buffer takes a frame whole, so the frame goes
+// straight to the accepted descriptor, which is then closed: the client
+// sees the frame and the end of stream (or, if it sent data that nobody
+// read, a reset), as from a socket object. A socket object per client
+// would cost more than the rest of the delivery, and a burst of them
+// hundreds of write buffers of 32 KiB at once. Where the system takes only
+// part of the frame, or has no such path, a socket object writes the rest,
+// closes, and deletes itself once disconnected.
 void Server::doEcho()
 {
-    QTcpSocket *clientConnection = tcpServer->nextPendingConnection();
-    if (!clientConnection)
+    quint16 peerPort = 0;
+    const qintptr descriptor = tcpServer->nextPendingDescriptor(&peerPort);
+    if (descriptor < 0)
         return;
 
+    const QByteArray &frame = frames.at(std::rand() % frames.size());
+    const qint64 sent = sendAtOnce(descriptor, frame);
+    history->appendLine(deliveryLine.arg(peerPort));
+    if (sent < 0 || sent == frame.size()) {
+        tcpServer->releaseDescriptor(descriptor);
+        return;
+    }
+
+    QTcpSocket *clientConnection = tcpServer->socketForDescriptor(descriptor);
+    if (!clientConnection)
+        return;
     connect(clientConnection, &QAbstractSocket::disconnected,
             clientConnection, &QObject::deleteLater);
-    clientConnection->write(frames.at(std::rand() % frames.size()));
-    history->appendLine(tr("Sending motlet to %1").arg(clientConnection->peerPort()));
+    clientConnection->write(frame.constData() + sent, frame.size() - sent);
     clientConnection->disconnectFromHost();
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 QT_BEGIN_NAMESPACE
@@ -35,6 +36,7 @@ private:
     Listener *tcpServer;
     QStringList motlets;
     QList<QByteArray> frames;
+    QString deliveryLine;
 };
 
 #endif // SERVER_H

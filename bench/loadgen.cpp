@@ -32,9 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-enum Kind { Normal, Flood, Junk, HalfClose, Reset, Idle, Vanish, KindCount };
+enum Kind { Normal, Flood, Junk, HalfClose, Reset, Idle, Vanish, SlowRead, Held, KindCount };
 const char *const kindNames[KindCount] = { "normal", "flood", "junk", "halfclose",
-                                           "reset", "idle", "vanish" };
+                                           "reset", "idle", "vanish", "slowread", "held" };
 
 enum Error { ConnectFailed, Timeout, ResetBeforeFrame, ShortFrame, Malformed, Trailing,
              ErrorCount };
@@ -50,6 +50,9 @@ struct Options
     double duration = 0;
     int timeoutMs = 5000;
     int idleMs = 3000;
+    int slowMs = 1000;
+    long hold = 0; // connections opened first and held, unread, to the end
+    double holdRate = 5000; // held connections opened per second
     int workers = 1;
     double rate = 0; // connections opened per second; 0 for as fast as served
     std::vector<std::pair<Kind, int>> mix;
@@ -61,7 +64,7 @@ struct Connection
     Kind kind = Normal;
     bool connected = false;
     Clock::time_point start;
-    Clock::time_point readFrom; // an idle client reads only from then on
+    Clock::time_point readFrom; // an idle or slow client reads only from then on
     std::string received;
     size_t toSend = 0;
 };
@@ -78,8 +81,11 @@ const size_t maxFrame = 2 + 65535;
             "usage: motlet-load --port PORT [--host ADDR] [--concurrency N]\n"
             "                   (--total N | --duration SECONDS) [--timeout-ms MS]\n"
             "                   [--mix KIND:EVERY ...] [--idle-ms MS] [--workers N]\n"
-            "                   [--rate PER_SECOND]\n"
-            "kinds: flood junk halfclose reset idle vanish\n");
+            "                   [--rate PER_SECOND] [--hold N [--hold-rate PER_SECOND]]\n"
+            "                   [--slow-ms MS]\n"
+            "kinds: flood junk halfclose reset idle vanish slowread\n"
+            "--hold N opens N connections, 5000 a second, and reads them only at the end;\n"
+            "slowread clients read one byte every --slow-ms (1000)\n");
     exit(2);
 }
 
@@ -107,6 +113,12 @@ Options parse(int argc, char **argv)
             o.timeoutMs = atoi(value());
         else if (arg == "--idle-ms")
             o.idleMs = atoi(value());
+        else if (arg == "--slow-ms")
+            o.slowMs = atoi(value());
+        else if (arg == "--hold")
+            o.hold = atol(value());
+        else if (arg == "--hold-rate")
+            o.holdRate = atof(value());
         else if (arg == "--workers")
             o.workers = atoi(value());
         else if (arg == "--rate")
@@ -117,7 +129,8 @@ Options parse(int argc, char **argv)
             const std::string name = mix.substr(0, colon);
             const int every = colon == std::string::npos ? 0 : atoi(mix.c_str() + colon + 1);
             const auto found = std::find(kindNames, kindNames + KindCount, name);
-            if (found == kindNames + KindCount || found == kindNames || every < 1)
+            if (found == kindNames + KindCount || found == kindNames || *found == kindNames[Held]
+                || every < 1)
                 usage(("bad --mix " + mix).c_str());
             o.mix.emplace_back(Kind(found - kindNames), every);
         } else if (arg == "--help") {
@@ -132,6 +145,8 @@ Options parse(int argc, char **argv)
         usage("need --concurrency >= 1 and --total or --duration");
     if (o.workers < 1 || o.workers > o.concurrency)
         usage("--workers must be 1..concurrency");
+    if (o.hold < 0 || o.holdRate <= 0 || o.slowMs < 1)
+        usage("--hold must be >= 0, --hold-rate > 0 and --slow-ms >= 1");
     return o;
 }
 
@@ -139,7 +154,7 @@ class LoadGenerator
 {
 public:
     explicit LoadGenerator(const Options &options)
-        : o(options), connections(size_t(options.concurrency))
+        : o(options), connections(size_t(options.concurrency + options.hold))
     {
         for (int i = 0; i < sayingCount; ++i)
             frames.push_back(expectedFrame(sayings[i]));
@@ -160,13 +175,35 @@ public:
     {
         started = Clock::now();
         deadline = started + std::chrono::milliseconds(long(o.duration * 1000));
-        for (size_t slot = 0; slot < connections.size(); ++slot)
+        for (size_t slot = 0; slot < size_t(o.concurrency); ++slot)
             openNext(slot);
+        loop();
+        // The load is over: now the held connections read what they got.
+        readingHeld = true;
+        for (size_t slot = size_t(o.concurrency); slot < connections.size(); ++slot) {
+            Connection &c = connections[slot];
+            if (c.fd < 0)
+                continue;
+            c.start = Clock::now();
+            epoll_event ev = {};
+            ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP;
+            ev.data.u32 = uint32_t(slot);
+            epoll_ctl(epoll, EPOLL_CTL_ADD, c.fd, &ev);
+            ++active;
+        }
+        loop();
+        seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    }
+
+    void loop()
+    {
         std::vector<epoll_event> events(1024);
         Clock::time_point nextScan = Clock::now();
-        while (active > 0 || (!freeSlots.empty() && wantMore())) {
+        while (active > 0 || (!freeSlots.empty() && wantMore()) || holdingMore()) {
+            openHeldPaced();
             openPaced();
-            const int n = epoll_wait(epoll, events.data(), int(events.size()), o.rate > 0 ? 1 : 20);
+            const int wait = o.rate > 0 || holdingMore() ? 1 : 20;
+            const int n = epoll_wait(epoll, events.data(), int(events.size()), wait);
             for (int i = 0; i < n; ++i)
                 handle(events[i].data.u32, events[i].events);
             const Clock::time_point now = Clock::now();
@@ -175,7 +212,6 @@ public:
                 nextScan = now + std::chrono::milliseconds(20);
             }
         }
-        seconds = std::chrono::duration<double>(Clock::now() - started).count();
     }
 
     // Workers send their figures to the parent through a pipe.
@@ -226,6 +262,8 @@ private:
         return Clock::now() < deadline;
     }
 
+    bool holdingMore() const { return !readingHeld && heldOpened < o.hold; }
+
     Kind kindFor(long index) const
     {
         for (const auto &entry : o.mix) {
@@ -249,6 +287,40 @@ private:
             freeSlots.pop_back();
             openNow(slot);
         }
+    }
+
+    // Held connection i opens at start + i / holdRate, so that the server's
+    // queue of clients waiting to be accepted does not overflow; a client
+    // whose handshake the system dropped there would wait for ever.
+    void openHeldPaced()
+    {
+        const Clock::time_point now = Clock::now();
+        while (holdingMore()) {
+            const auto due = started + std::chrono::microseconds(long(double(heldOpened) * 1e6 / o.holdRate));
+            if (due > now)
+                return;
+            openHeld(size_t(o.concurrency + heldOpened++));
+        }
+    }
+
+    // A connection that is opened and then left alone until the load is over.
+    void openHeld(size_t slot)
+    {
+        Connection &c = connections[slot];
+        c.kind = Held;
+        c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (c.fd < 0) {
+            perror("motlet-load: socket");
+            exit(3);
+        }
+        const int r = connect(c.fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+        if (r != 0 && errno != EINPROGRESS) {
+            ++errors[ConnectFailed];
+            ::close(c.fd);
+            c.fd = -1;
+            return;
+        }
+        ++connectedOrPending;
     }
 
     void openNext(size_t slot)
@@ -311,7 +383,8 @@ private:
         ::close(c.fd);
         c.fd = -1;
         --active;
-        openNext(slot);
+        if (c.kind != Held)
+            openNext(slot);
     }
 
     // Returns false when the connection ended here.
@@ -339,6 +412,9 @@ private:
         case Idle:
             c.readFrom = Clock::now() + std::chrono::milliseconds(o.idleMs);
             break;
+        case SlowRead:
+            c.readFrom = Clock::now();
+            break;
         default:
             break;
         }
@@ -350,12 +426,13 @@ private:
     {
         Connection &c = connections[slot];
         epoll_event ev = {};
-        if (c.kind != Idle || Clock::now() >= c.readFrom) {
+        if (c.kind != SlowRead && (c.kind != Idle || Clock::now() >= c.readFrom)) {
             ev.events = EPOLLIN | EPOLLRDHUP;
         } else {
             // Not reading yet: the server's close would keep a level-
             // triggered EPOLLRDHUP (or EPOLLHUP) firing; one shot at most,
-            // and scan() rearms the socket when its reading time comes.
+            // and scan() rearms the socket when its reading time comes, or
+            // reads a slow client's next byte.
             ev.events = EPOLLONESHOT;
         }
         if (c.toSend > 0)
@@ -393,10 +470,26 @@ private:
             if (c.toSend == 0)
                 updateInterest(slot);
         }
-        if (c.kind == Idle && Clock::now() < c.readFrom)
+        if ((c.kind == Idle && Clock::now() < c.readFrom) || c.kind == SlowRead)
             return;
         if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))
             readFrom(slot);
+    }
+
+    void readByte(size_t slot)
+    {
+        Connection &c = connections[slot];
+        char byte;
+        const ssize_t n = recv(c.fd, &byte, 1, 0);
+        if (n > 0) {
+            c.received += byte;
+            if (c.received.size() > maxFrame)
+                finish(slot, Trailing);
+        } else if (n == 0) {
+            complete(slot, true);
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            complete(slot, false);
+        }
     }
 
     void readFrom(size_t slot)
@@ -463,15 +556,25 @@ private:
         const auto timeout = std::chrono::milliseconds(o.timeoutMs);
         for (size_t slot = 0; slot < connections.size(); ++slot) {
             Connection &c = connections[slot];
-            if (c.fd < 0)
+            if (c.fd < 0 || (c.kind == Held && !readingHeld))
                 continue;
+            if (c.kind == SlowRead && c.connected && now >= c.readFrom) {
+                c.readFrom += std::chrono::milliseconds(o.slowMs);
+                readByte(slot);
+                if (c.fd < 0)
+                    continue;
+            }
             if (c.kind == Idle && c.connected && now >= c.readFrom) {
                 updateInterest(slot);
                 readFrom(slot);
                 if (c.fd < 0)
                     continue;
             }
-            const auto limit = c.kind == Idle ? timeout + std::chrono::milliseconds(o.idleMs) : timeout;
+            auto limit = timeout;
+            if (c.kind == Idle)
+                limit += std::chrono::milliseconds(o.idleMs);
+            else if (c.kind == SlowRead)
+                limit += std::chrono::milliseconds(long(o.slowMs) * 128); // a frame is at most 120 bytes
             if (now - c.start > limit)
                 finish(slot, Timeout);
         }
@@ -540,6 +643,8 @@ public:
     std::string flood;
     sockaddr_in address;
     int epoll = -1;
+    bool readingHeld = false;
+    long heldOpened = 0;
     long opened = 0;
     long connectedOrPending = 0;
     long active = 0;
@@ -571,6 +676,8 @@ int main(int argc, char **argv)
         share.concurrency = options.concurrency / options.workers
             + (w < options.concurrency % options.workers ? 1 : 0);
         share.rate = options.rate / options.workers;
+        share.hold = options.hold / options.workers + (w < options.hold % options.workers ? 1 : 0);
+        share.holdRate = options.holdRate / options.workers;
         if (options.total > 0)
             share.total = options.total / options.workers + (w < options.total % options.workers ? 1 : 0);
         int fds[2];
@@ -591,6 +698,7 @@ int main(int argc, char **argv)
     }
     Options none = options;
     none.concurrency = 0;
+    none.hold = 0;
     LoadGenerator total(none);
     for (int fd : pipes) {
         if (!total.mergeFrom(fd)) {

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -89,6 +90,7 @@ private slots:
     void manyClientsAtOnce();
     void hostileClients_data();
     void hostileClients();
+    void burstOfClientsTakesLittleMemory();
     void quitDuringFlood();
     void logCatchesUpAfterAFlood();
     void descriptorExhaustion_data();
@@ -207,6 +209,40 @@ void tst_Robustness::hostileClients()
     QVERIFY(!QApplication::activeModalWidget());
     QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
     QVERIFY(sayingIndexOf(fetch(port())) >= 0);
+}
+
+void tst_Robustness::burstOfClientsTakesLittleMemory()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    // The heap in use, sampled after every delivery: what a burst needs at
+    // its peak is what the heap keeps from the system afterwards.
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    const qint64 before = inUse();
+    qint64 peak = before;
+    connect(server->findChild<QTcpServer *>(), &QTcpServer::newConnection, this,
+            [&] { peak = std::max(peak, inUse()); });
+
+    // Clients that connect all at once and read only when all are in: the
+    // server accepts them hundreds at a time.
+    const int total = 2000;
+    Load load(port(), { "--total", "1", "--concurrency", "1", "--hold", QString::number(total - 1),
+                        "--hold-rate", "1000000", "--timeout-ms", "10000" });
+    QTRY_VERIFY_WITH_TIMEOUT(load.process.state() == QProcess::NotRunning, 60000);
+    const QMap<QString, qint64> report = load.report();
+    QVERIFY2(!report.isEmpty(), qPrintable(load.describe()));
+    QVERIFY2(errorCount(report) == 0, qPrintable(load.describe()));
+    QCOMPARE(report.value("deliveries"), total);
+    // About 150 bytes of log a line, and the socket objects of a pass of
+    // the event loop; a write buffer of its own for each connection would
+    // take 32 KiB apiece.
+    QVERIFY2(peak - before < 4 * 1024 * 1024,
+             qPrintable(QString::number((peak - before) / 1024) + " KiB more at the peak"));
+#else
+    QSKIP("needs the GNU C library's mallinfo2()");
+#endif
 }
 
 void tst_Robustness::quitDuringFlood()

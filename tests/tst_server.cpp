@@ -18,15 +18,46 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+// How many bytes a send() that must not wait may take, as when a client's
+// window is full; -1 for as many as the system takes. Such sends are
+// counted.
+int sendLimit = -1;
+int limitedSends = 0;
+
+} // namespace
+
+// Stands in for the C library's send() in this program, the server's code
+// included; the toolkit's own sockets never pass MSG_DONTWAIT.
+extern "C" ssize_t send(int fd, const void *data, size_t size, int flags)
+{
+    using Send = ssize_t (*)(int, const void *, size_t, int);
+    static const auto systemSend = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "send"));
+    if (sendLimit >= 0 && (flags & MSG_DONTWAIT)) {
+        ++limitedSends;
+        if (sendLimit == 0) {
+            errno = EAGAIN;
+            return -1;
+        }
+        size = std::min(size, size_t(sendLimit));
+    }
+    return systemSend(fd, data, size, flags);
+}
 
 class tst_Server : public QObject
 {
@@ -46,6 +77,10 @@ private slots:
     void clientLeavingAtOnceIsStillLogged_data();
     void clientLeavingAtOnceIsStillLogged();
     void concurrentClientsGetTheirOwnLines();
+    void endOfStream_data();
+    void endOfStream();
+    void frameTheSystemTakesInPartIsCompleted_data();
+    void frameTheSystemTakesInPartIsCompleted();
 
     void logFollowsTheNewestLine();
     void statusText();
@@ -92,6 +127,8 @@ void tst_Server::init()
 void tst_Server::cleanup()
 {
     server.reset();
+    sendLimit = -1;
+    limitedSends = 0;
 }
 
 QStringList tst_Server::logLines() const
@@ -265,6 +302,85 @@ void tst_Server::concurrentClientsGetTheirOwnLines()
         ordered << "Sending motlet to " + QString::number(clientPort);
     }
     QTRY_COMPARE(logLines().mid(5), ordered);
+}
+
+void tst_Server::endOfStream_data()
+{
+    QTest::addColumn<QByteArray>("toSend");
+    QTest::addColumn<bool>("reset");
+
+    // Closing a socket that holds unread data resets the connection; the
+    // frame has gone out before.
+    QTest::newRow("reads only: frame, then end of stream") << QByteArray() << false;
+    QTest::newRow("sends first: frame, then reset") << QByteArray("hello server\r\n") << true;
+}
+
+// What a plain client sees on the wire, down to how the stream ends.
+void tst_Server::endOfStream()
+{
+    QFETCH(QByteArray, toSend);
+    QFETCH(bool, reset);
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // The system completes the handshake; the server accepts only once its
+    // event loop runs, and by then anything sent here is waiting for it.
+    QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    if (!toSend.isEmpty())
+        QCOMPARE(::write(fd, toSend.constData(), size_t(toSend.size())), ssize_t(toSend.size()));
+    QCOMPARE(::fcntl(fd, F_SETFL, O_NONBLOCK), 0);
+
+    QByteArray received;
+    int end = -1; // 0 for an orderly end of stream, else the error
+    // Reads what has come; true once the stream has ended. A reset is told
+    // once only, so the first end seen is kept.
+    const auto readSome = [&] {
+        char buffer[256];
+        while (end < 0) {
+            const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+            if (n > 0)
+                received.append(buffer, int(n));
+            else if (n == 0)
+                end = 0;
+            else if (errno == EAGAIN)
+                return false;
+            else if (errno != EINTR)
+                end = errno;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readSome(), 5000);
+    ::close(fd);
+    QVERIFY2(sayingIndexOf(received) >= 0, received.toHex(' ').constData());
+    QCOMPARE(end, reset ? ECONNRESET : 0);
+    QTRY_COMPARE(logLines().size(), 1);
+}
+
+void tst_Server::frameTheSystemTakesInPartIsCompleted_data()
+{
+    QTest::addColumn<int>("limit");
+
+    // The shortest frame has 46 bytes.
+    QTest::newRow("nothing at first") << 0;
+    QTest::newRow("one byte") << 1;
+    QTest::newRow("all but the end") << 45;
+}
+
+void tst_Server::frameTheSystemTakesInPartIsCompleted()
+{
+    QFETCH(int, limit);
+
+    sendLimit = limit;
+    quint16 clientPort = 0;
+    const QByteArray frame = fetch(QByteArray(), &clientPort);
+    QVERIFY2(limitedSends > 0, "the server wrote the frame some other way");
+    QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
+    QTRY_COMPARE(logLines(), QStringList("Sending motlet to " + QString::number(clientPort)));
+    QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
 }
 
 void tst_Server::logFollowsTheNewestLine()
