@@ -358,7 +358,11 @@ void tst_DeliveryLog::caretBlinksWhileBusy()
 {
     // The caret of a user in the log goes on blinking while the log holds
     // its own lines back: a tall pane, a line a frame, the caret on the
-    // first line, which stays in view.
+    // first line, which stays in view. A tiny font keeps every line in view
+    // on a small screen too.
+    QFont tiny = log->font();
+    tiny.setPixelSize(3);
+    log->setFont(tiny);
     log->resize(400, 2000);
     log->activateWindow();
     log->setFocus();
