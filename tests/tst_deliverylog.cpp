@@ -39,6 +39,7 @@ private slots:
     void lineAfterAPauseIsPaintedAtOnce();
     void userActionsArePaintedAtOnceWhileBusy_data();
     void userActionsArePaintedAtOnceWhileBusy();
+    void caretBlinksWhileBusy();
     void updatesTurnedOffByTheOwnerStayOff();
     void staysWithinTheBound_data();
     void staysWithinTheBound();
@@ -351,6 +352,54 @@ void tst_DeliveryLog::waitingLinesAreBounded()
     QTRY_COMPARE_WITH_TIMEOUT(log->pendingLineCount(), 0, 10000);
     QCOMPARE(log->document()->lastBlock().text(), line(total - 1));
     QVERIFY(log->lineCount() <= DeliveryLog::maximumLineCount);
+}
+
+void tst_DeliveryLog::caretBlinksWhileBusy()
+{
+    // The caret of a user in the log goes on blinking while the log holds
+    // its own lines back: a tall pane, a line a frame, the caret on the
+    // first line, which stays in view. A tiny font keeps every line in view
+    // on a small screen too.
+    QFont tiny = log->font();
+    tiny.setPixelSize(3);
+    log->setFont(tiny);
+    log->resize(400, 2000);
+    log->activateWindow();
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    QVERIFY(appendAndShow(0, 1));
+    log->moveCursor(QTextCursor::Start);
+    const int flash = QApplication::cursorFlashTime();
+    QVERIFY2(flash > 0, "the caret does not blink here");
+    int appended = 1;
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    connect(&source, &QTimer::timeout, this, [&] { log->appendLine(line(appended++)); });
+    source.start(DeliveryLog::frameInterval);
+    spin(100);
+
+    // Paints of the caret alone, between the log's own paints of everything.
+    int caretPaints = 0;
+    PaintCounter counter(log.get());
+    int seen = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 2 * flash) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (counter.paints != seen) {
+            seen = counter.paints;
+            const QRect caret = log->cursorRect();
+            if (counter.lastRegion.intersects(caret)
+                && counter.lastRegion.boundingRect().height() <= 2 * caret.height())
+                ++caretPaints;
+        }
+    }
+    source.stop();
+    QVERIFY2(log->lineCount() < log->viewport()->height() / log->cursorRect().height(),
+             "the first line left the view");
+    // The caret turns on and off once each per flash time: four times in
+    // two, less one for a late start.
+    QVERIFY2(caretPaints >= 3, qPrintable(QString::number(caretPaints) + " paints of the caret"));
 }
 
 void tst_DeliveryLog::viewFollowsTheNewestLine_data()
