@@ -17,36 +17,6 @@
 
 #include <X11/keysym.h>
 
-namespace {
-
-// A property of a window as raw bytes, read over a connection of our own.
-QByteArray windowProperty(const QString &display, xcb_window_t window, const char *name)
-{
-    xcb_connection_t *connection = xcb_connect(display.toLatin1().constData(), nullptr);
-    QByteArray value;
-    if (!xcb_connection_has_error(connection)) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name),
-                                  nullptr),
-            &free);
-        if (atom) {
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-                xcb_get_property_reply(connection,
-                                       xcb_get_property(connection, 0, window, atom->atom,
-                                                        XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-                                       nullptr),
-                &free);
-            if (reply)
-                value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                                   xcb_get_property_value_length(reply.get()));
-        }
-    }
-    xcb_disconnect(connection);
-    return value;
-}
-
-} // namespace
-
 class tst_MotletClient : public QObject
 {
     Q_OBJECT
@@ -57,8 +27,6 @@ private slots:
     void fetchesFromTheRealServer_data();
     void fetchesFromTheRealServer();
     void windowIdentity();
-    void withoutADisplay_data();
-    void withoutADisplay();
 
 private:
     void prepare(QProcess &process, const QString &program);
@@ -265,9 +233,9 @@ void tst_MotletClient::windowIdentity()
     QVERIFY(window);
 
     // The built-in icon: the theme has none installed here.
-    const QByteArray icon = windowProperty(x.display(), window, "_NET_WM_ICON");
+    const QByteArray icon = x.property(window, "_NET_WM_ICON");
     QVERIFY2(icon.size() > 8, qPrintable(QString::number(icon.size())));
-    const QByteArray wmClass = windowProperty(x.display(), window, "WM_CLASS");
+    const QByteArray wmClass = x.property(window, "WM_CLASS");
     // Instance and class, as the menu entry's StartupWMClass names it.
     QCOMPARE(wmClass, QByteArray("motlet-client-gui\0motlet-client-gui\0", 36));
     x.pressKey(window, XK_Escape);
@@ -275,44 +243,6 @@ void tst_MotletClient::windowIdentity()
 }
 
 
-void tst_MotletClient::withoutADisplay_data()
-{
-    QTest::addColumn<QString>("display");
-    QTest::addColumn<QByteArray>("what");
-
-    QTest::newRow("none at all") << QString() << QByteArray("there is no display");
-    QTest::newRow("one that is not there") << QStringLiteral(":4711")
-                                           << QByteArray("cannot connect to the display \":4711\"");
-}
-
-void tst_MotletClient::withoutADisplay()
-{
-    QFETCH(QString, display);
-    QFETCH(QByteArray, what);
-
-    // As over ssh: one line that says what is wrong and what to do
-    // instead, then exit status 1; no abort.
-    QProcess client;
-    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
-    QProcessEnvironment env = client.processEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
-    if (display.isEmpty())
-        env.remove(QStringLiteral("DISPLAY"));
-    else
-        env.insert(QStringLiteral("DISPLAY"), display);
-    client.setProcessEnvironment(env);
-    client.start();
-    QVERIFY(client.waitForFinished(10000));
-    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.exitCode(), 1);
-    QCOMPARE(client.readAllStandardOutput(), QByteArray());
-    const QByteArray err = client.readAllStandardError();
-    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
-    QVERIFY2(err.startsWith("motlet-client-gui: " + what), err.constData());
-    QVERIFY2(err.contains("on the command line with motlet-client"), err.constData());
-}
 
 QTEST_GUILESS_MAIN(tst_MotletClient)
 #include "tst_motletclient.moc"

@@ -1,6 +1,7 @@
 #include "accessibilitybus.h"
 #include "fetch.h"
 #include "listener.h"
+#include "preparedprocess.h"
 #include "procinfo.h"
 #include "qsayings.h"
 #include "xsession.h"
@@ -29,32 +30,6 @@
 #include <unistd.h>
 
 #include <X11/keysym.h>
-
-// A process that runs a function in the child before the program starts.
-class PreparedProcess : public QProcess
-{
-public:
-    void setPreparation(const std::function<void()> &preparation)
-    {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        setChildProcessModifier(preparation);
-#else
-        this->preparation = preparation;
-#endif
-    }
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-protected:
-    void setupChildProcess() override
-    {
-        if (preparation)
-            preparation();
-    }
-
-private:
-    std::function<void()> preparation;
-#endif
-};
 
 class tst_MotletServer : public QObject
 {
@@ -486,24 +461,38 @@ void tst_MotletServer::accessibleNames()
 
 void tst_MotletServer::withoutADisplay_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QByteArray>("what");
+    QTest::addColumn<QByteArray>("advice");
 
-    QTest::newRow("none at all") << QString() << QByteArray("there is no display");
-    QTest::newRow("one that is not there") << QStringLiteral(":4711")
-                                           << QByteArray("cannot connect to the display \":4711\"");
+    const QString server = QStringLiteral(MOTLET_SERVER_BINARY);
+    const QString client = QStringLiteral(MOTLET_CLIENT_GUI_BINARY);
+    const QByteArray serverAdvice = "to serve without a window, run QT_QPA_PLATFORM=offscreen motlet-server";
+    const QByteArray clientAdvice = "start it from a desktop session, or fetch on the command line with motlet-client";
+    QTest::newRow("server, none at all") << server << QString()
+                                         << QByteArray("motlet-server: there is no display") << serverAdvice;
+    QTest::newRow("server, one that is not there") << server << QStringLiteral(":4711")
+            << QByteArray("motlet-server: cannot connect to the display \":4711\"") << serverAdvice;
+    QTest::newRow("client window, none at all") << client << QString()
+            << QByteArray("motlet-client-gui: there is no display") << clientAdvice;
+    QTest::newRow("client window, one that is not there") << client << QStringLiteral(":4711")
+            << QByteArray("motlet-client-gui: cannot connect to the display \":4711\"") << clientAdvice;
 }
 
 void tst_MotletServer::withoutADisplay()
 {
+    QFETCH(QString, program);
     QFETCH(QString, display);
     QFETCH(QByteArray, what);
+    QFETCH(QByteArray, advice);
 
-    // As over ssh: one line that says what is wrong and how to serve
-    // without a window, then exit status 1; no abort.
-    QProcess server;
-    prepare(server);
-    QProcessEnvironment env = server.processEnvironment();
+    // As over ssh: one line that says what is wrong and what to do
+    // instead, then exit status 1; no abort.
+    QProcess process;
+    prepare(process);
+    process.setProgram(program);
+    QProcessEnvironment env = process.processEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("XDG_SESSION_TYPE"));
@@ -511,27 +500,29 @@ void tst_MotletServer::withoutADisplay()
         env.remove(QStringLiteral("DISPLAY"));
     else
         env.insert(QStringLiteral("DISPLAY"), display);
-    server.setProcessEnvironment(env);
-    server.start();
-    QVERIFY(server.waitForFinished(10000));
-    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(server.exitCode(), 1);
-    QCOMPARE(server.readAllStandardOutput(), QByteArray());
-    const QByteArray err = server.readAllStandardError();
+    process.setProcessEnvironment(env);
+    process.start();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    const QByteArray err = process.readAllStandardError();
     QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
-    QVERIFY2(err.startsWith("motlet-server: " + what), err.constData());
-    QVERIFY2(err.contains("QT_QPA_PLATFORM=offscreen"), err.constData());
+    QVERIFY2(err.startsWith(what), err.constData());
+    QVERIFY2(err.endsWith("; " + advice + '\n'), err.constData());
+    if (program != QLatin1String(MOTLET_SERVER_BINARY))
+        return;
 
     // And the advice serves.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    server.setProcessEnvironment(env);
-    server.start();
-    QVERIFY(server.waitForStarted());
+    process.setProcessEnvironment(env);
+    process.start();
+    QVERIFY(process.waitForStarted());
     QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(process.processId())).isEmpty(), 10000);
     QVERIFY(sayingIndexOf(fetch(sockets.at(0).port)) >= 0);
-    server.kill();
-    server.waitForFinished();
+    process.kill();
+    process.waitForFinished();
 }
 
 void tst_MotletServer::startMessagesStillShow()
