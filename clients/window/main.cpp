@@ -18,8 +18,7 @@ int main(int argc, char *argv[])
     // (Wayland's app id above all).
     QGuiApplication::setDesktopFileName(QStringLiteral("net.motlet.MotletClient"));
     // The installed theme icon, else the one built into the program: PNG
-    // files, which need no image plugin (rendered from
-    // dist/net.motlet.MotletClient.svg with rsvg-convert -w N -h N).
+    // files, which need no image plugin (scripts/render-icons.sh).
     QIcon builtIn;
     for (int size : { 16, 24, 32, 48, 64, 128 })
         builtIn.addFile(QStringLiteral(":/icons/net.motlet.MotletClient-%1.png").arg(size), QSize(size, size));
