@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -115,6 +116,15 @@ void DeliveryLog::resizeEvent(QResizeEvent *event)
     // A view that follows stays at the bottom whatever the new size.
     movingView = true;
     QTextEdit::resizeEvent(event);
+    // A new width lays out at once only the text down to the view, the rest
+    // from a timer, and meanwhile the scroll range is a guess, too large by
+    // hundreds of pixels; the layout's word of the real height would then
+    // wait for the view while the log holds it back. So the layout finishes
+    // now: the log is bounded, and it takes a few milliseconds.
+    if (event->size().width() != event->oldSize().width()) {
+        QAbstractTextDocumentLayout *layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
     if (following)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     movingView = false;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPaintEvent>
+#include <QRect>
 #include <QRegion>
 #include <QString>
 #include <QTextBlock>
@@ -11,7 +12,8 @@
 #include <QTextEdit>
 
 // Counts the paint events of a text pane's viewport, and remembers the
-// region and the last line its document held at the latest of them.
+// region, the last line its document held and where its caret was at the
+// latest of them.
 class PaintCounter : public QObject
 {
 public:
@@ -23,6 +25,7 @@ public:
             ++paints;
             lastRegion = static_cast<QPaintEvent *>(event)->region();
             lastLineAtLastPaint = log->document()->lastBlock().text();
+            cursorRectAtLastPaint = log->cursorRect();
         }
         return false;
     }
@@ -31,6 +34,7 @@ public:
     int paints = 0;
     QString lastLineAtLastPaint;
     QRegion lastRegion;
+    QRect cursorRectAtLastPaint;
 };
 
 #endif // PAINTCOUNTER_H

@@ -47,6 +47,7 @@ private slots:
     void viewFollowsTheNewestLine_data();
     void viewFollowsTheNewestLine();
     void resizingWhileBusyKeepsTheScrollRange();
+    void resizingScrolledBackKeepsTheScrollRange();
     void scrolledBackViewStaysStill();
     void scrollingBackToTheBottomFollowsAgain_data();
     void scrollingBackToTheBottomFollowsAgain();
@@ -264,10 +265,12 @@ void tst_DeliveryLog::userActionsArePaintedAtOnceWhileBusy()
         QElapsedTimer elapsed;
         elapsed.start();
         QTest::keyClick(log.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        // Painted where the caret now is, in view: the text typed, the caret
-        // moved, the selection made, or the view scrolled.
+        // Painted where the caret was at that paint, in view: the text typed,
+        // the caret moved, the selection made, or the view scrolled. Where it
+        // is by now tells nothing: the log's next lines may have carried a
+        // caret at the end below the view since.
         auto caretPainted = [&] {
-            const QRect caret = log->cursorRect();
+            const QRect caret = counter.cursorRectAtLastPaint;
             QRect changed = caret.adjusted(0, -qMax(0, linesAbove) * caret.height(), 0, 0);
             if (linesAbove < 0) {
                 changed.setLeft(0);
@@ -474,6 +477,23 @@ void tst_DeliveryLog::resizingWhileBusyKeepsTheScrollRange()
                             .arg(layout->documentSize().height())));
     QCOMPARE(bar->value(), bar->maximum());
     source.stop();
+}
+
+void tst_DeliveryLog::resizingScrolledBackKeepsTheScrollRange()
+{
+    // Far from the bottom, a new width leaves most of the text to be laid
+    // out later; the scroll range is the real height all the same, at once.
+    QVERIFY(appendAndShow(0, 1500));
+    QScrollBar *bar = log->verticalScrollBar();
+    bar->setValue(0);
+    QVERIFY(!log->isFollowing());
+    log->resize(200, 300);
+    const int maximum = bar->maximum();
+    const qreal height = log->document()->documentLayout()->documentSize().height();
+    QVERIFY2(qAbs(maximum - (qCeil(height) - log->viewport()->height())) <= 1,
+             qPrintable(QStringLiteral("%1 for a document %2 high").arg(maximum).arg(height)));
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(firstVisibleLine(), line(0));
 }
 
 void tst_DeliveryLog::scrolledBackViewStaysStill()
