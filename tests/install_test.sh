@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop gets:
 # the menu entry and metainfo are valid, the entry's icon is there and is
 # what the window shows, and the program it starts is installed and serves.

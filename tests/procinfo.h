@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PROCINFO_H
 #define PROCINFO_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessibilitybus.h"
 #include "fetch.h"
 #include "listener.h"
