@@ -9,7 +9,8 @@
 
 int main(int argc, char *argv[])
 {
-    DesktopStart desktop;
+    DesktopStart desktop("motlet-server", "net.motlet.MotletServer",
+                         "to serve without a window, run QT_QPA_PLATFORM=offscreen motlet-server");
     QApplication app(argc, argv);
     desktop.finish();
     // Painting hands large fills to the global thread pool, and every new

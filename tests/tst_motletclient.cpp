@@ -57,6 +57,8 @@ private slots:
     void fetchesFromTheRealServer_data();
     void fetchesFromTheRealServer();
     void windowIdentity();
+    void withoutADisplay_data();
+    void withoutADisplay();
 
 private:
     void prepare(QProcess &process, const QString &program);
@@ -270,6 +272,46 @@ void tst_MotletClient::windowIdentity()
     QCOMPARE(wmClass, QByteArray("motlet-client-gui\0motlet-client-gui\0", 36));
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(client, 0));
+}
+
+
+void tst_MotletClient::withoutADisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QByteArray>("what");
+
+    QTest::newRow("none at all") << QString() << QByteArray("there is no display");
+    QTest::newRow("one that is not there") << QStringLiteral(":4711")
+                                           << QByteArray("cannot connect to the display \":4711\"");
+}
+
+void tst_MotletClient::withoutADisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QByteArray, what);
+
+    // As over ssh: one line that says what is wrong and what to do
+    // instead, then exit status 1; no abort.
+    QProcess client;
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    QProcessEnvironment env = client.processEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    if (display.isEmpty())
+        env.remove(QStringLiteral("DISPLAY"));
+    else
+        env.insert(QStringLiteral("DISPLAY"), display);
+    client.setProcessEnvironment(env);
+    client.start();
+    QVERIFY(client.waitForFinished(10000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 1);
+    QCOMPARE(client.readAllStandardOutput(), QByteArray());
+    const QByteArray err = client.readAllStandardError();
+    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
+    QVERIFY2(err.startsWith("motlet-client-gui: " + what), err.constData());
+    QVERIFY2(err.contains("on the command line with motlet-client"), err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_MotletClient)

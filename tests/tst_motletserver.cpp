@@ -1,3 +1,4 @@
+#include "accessibilitybus.h"
 #include "fetch.h"
 #include "listener.h"
 #include "procinfo.h"
@@ -84,10 +85,6 @@ private:
     bool finish(QProcess &process, int expectedCode);
     // Starts the program and waits for its window and its port.
     bool startWindow(QProcess &server, xcb_window_t *window, quint16 *port);
-    // A session bus of the test's own, on which the accessibility bus is
-    // found, for the program and a reader of what it tells screen readers.
-    bool startAccessibility(QProcess &bus, QProcessEnvironment *env);
-    QByteArray readAccessible(const QProcessEnvironment &env, const QStringList &arguments);
 
     XSession x;
     QTemporaryDir runtimeDir;
@@ -455,61 +452,38 @@ void tst_MotletServer::portCanBeCopied()
     QVERIFY(finish(server, 0));
 }
 
-bool tst_MotletServer::startAccessibility(QProcess &bus, QProcessEnvironment *env)
-{
-    bus.setProgram(QStringLiteral("dbus-daemon"));
-    bus.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1") });
-    bus.start();
-    if (!bus.waitForStarted() || !bus.waitForReadyRead(5000)) {
-        qWarning("dbus-daemon did not start");
-        return false;
-    }
-    const QString address = QString::fromLatin1(bus.readLine().trimmed());
-    env->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    env->insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    return !address.isEmpty();
-}
-
-QByteArray tst_MotletServer::readAccessible(const QProcessEnvironment &env, const QStringList &arguments)
-{
-    // Debian's Python, which has the bindings, before any other on the path.
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-            ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    QProcess reader;
-    reader.setProcessEnvironment(env);
-    reader.start(python, QStringList{ QStringLiteral(MOTLET_SOURCE_DIR "/tests/accessible_tree.py"),
-                                      QStringLiteral("motlet-server") } + arguments);
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
-        qWarning("reading the accessible objects failed: %s", reader.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return reader.readAllStandardOutput();
-}
-
 void tst_MotletServer::accessibleNames()
 {
     // What a screen reader hears, through the accessibility bus.
-    QProcess bus;
+    AccessibilityBus bus;
+    QString error;
+    QVERIFY2(bus.start(&error), qPrintable(error));
     QProcess server;
     prepare(server);
     QProcessEnvironment env = server.processEnvironment();
-    QVERIFY(startAccessibility(bus, &env));
+    bus.prepareProgram(&env);
     server.setProcessEnvironment(env);
     xcb_window_t window = 0;
     quint16 port = 0;
     QVERIFY(startWindow(server, &window, &port));
 
-    const QByteArray tree = readAccessible(env, {});
-    const QList<QByteArray> objects = tree.split('\n');
-    QVERIFY2(objects.contains("dialog\tMotlet Server 2"), tree.constData());
-    QVERIFY2(objects.contains("label\tServer status"), tree.constData());
-    QVERIFY2(objects.contains("text\tDelivery log"), tree.constData());
+    QStringList objects;
+    const auto hasAll = [&objects] {
+        return objects.contains(QLatin1String("dialog\tMotlet Server 2"))
+                && objects.contains(QLatin1String("label\tServer status"))
+                && objects.contains(QLatin1String("text\tDelivery log"));
+    };
+    (void)QTest::qWaitFor([&] {
+        objects.clear();
+        const QList<AccessibilityBus::Node> nodes = bus.tree(QStringLiteral("motlet-server"), &error);
+        for (const AccessibilityBus::Node &node : nodes)
+            objects << node.role + QLatin1Char('\t') + node.name;
+        return hasAll();
+    }, 15000);
+    QVERIFY2(hasAll(), qPrintable(objects.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
 
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(server, 0));
-    bus.terminate();
-    QVERIFY(bus.waitForFinished(5000));
 }
 
 void tst_MotletServer::withoutADisplay_data()
