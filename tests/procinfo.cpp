@@ -70,6 +70,20 @@ QList<ListeningSocket> listeningSockets(qint64 pid)
     return result;
 }
 
+QList<qint64> threadsNamed(qint64 pid, const QByteArray &name)
+{
+    QList<qint64> result;
+    const QString tasks = procPath(pid, "task");
+    const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile comm(tasks + QLatin1Char('/') + id + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            result.append(id.toLongLong());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
 qint64 cpuTimeMs(qint64 pid)
 {
     QFile stat(procPath(pid, "stat"));
