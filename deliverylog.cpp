@@ -2,24 +2,41 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QLabel>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimerEvent>
+#include <QtMath>
 
 DeliveryLog::DeliveryLog(QWidget *parent)
-    : QTextEdit(parent)
+    : QTextEdit(parent), note(new QLabel(this))
 {
     // Undo would take back the server's lines rather than what the user
     // typed, would hold every line ever appended, and could not survive the
     // removal of the oldest lines; so the log has none.
     setUndoRedoEnabled(false);
+    // A keyboard user must be able to leave the log; nobody types tabs here.
+    setTabChangesFocus(true);
     // Shaping is most of what laying out a line costs, and Latin text looks
     // the same without it; scripts that need it are shaped all the same.
     QFont unshaped;
     unshaped.setStyleStrategy(QFont::PreferNoShaping);
     setFont(unshaped);
+
+    note->setFrameShape(QFrame::StyledPanel);
+    note->setAutoFillBackground(true);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->hide();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DeliveryLog::viewMoved);
+    // An edit that is not the log's own, such as the user's, is shown at
+    // once, with everything the log held back.
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!editing)
+            bringViewUpToDate();
+    });
 }
 
 void DeliveryLog::appendLine(const QString &line)
@@ -30,6 +47,10 @@ void DeliveryLog::appendLine(const QString &line)
         pending.removeFirst();
     pending.append(line);
     ++appendedThisFrame;
+    if (!following) {
+        ++unread;
+        noteBehind = true;
+    }
     if (!frameTimer.isActive())
         frameTimer.start(frameInterval, this);
 }
@@ -39,6 +60,11 @@ int DeliveryLog::lineCount() const
     return document()->isEmpty() ? 0 : document()->blockCount();
 }
 
+QString DeliveryLog::noteText() const
+{
+    return note->isHidden() ? QString() : note->text();
+}
+
 void DeliveryLog::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != frameTimer.timerId()) {
@@ -46,47 +72,80 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
         return;
     }
     frameTimer.stop();
-    // While clients keep coming, the pane is painted a few times a second
-    // only: under X, painting costs a delivery more than laying out does.
-    // Lines that come after a pause are painted in the next frame.
-    const bool busy = appendedThisFrame > 0;
-    // Only updates turned off here are turned on again here.
-    if (busy && sincePainted.isValid() && sincePainted.elapsed() < busyPaintInterval) {
-        if (!paintingHeldBack && updatesEnabled()) {
-            setUpdatesEnabled(false);
-            paintingHeldBack = true;
-        }
-    } else {
-        if (paintingHeldBack) {
-            setUpdatesEnabled(true);
-            paintingHeldBack = false;
-        }
+    const bool busy = appendedThisFrame > 0 && appendedLastFrame > 0;
+    appendedLastFrame = appendedThisFrame;
+    appendedThisFrame = 0;
+    // Under X, painting costs a delivery more than laying out does; while
+    // busy, the view is told of new lines a few times a second only.
+    const bool paintDue = !busy || !sincePainted.isValid()
+            || sincePainted.elapsed() >= busyPaintInterval;
+
+    if (following && !pending.isEmpty()) {
+        if (lineCount() < maximumLineCount)
+            showPending(qMin(busy ? busyLinesPerFrame : idleLinesPerFrame,
+                             maximumLineCount - lineCount()));
+        else if (paintDue)
+            dropOldest(lineCount() - maximumLineCount / 2);
+    }
+    if (paintDue) {
+        bringViewUpToDate();
+        if (noteBehind)
+            updateNote();
         sincePainted.start();
     }
-    if (lineCount() >= maximumLineCount) {
-        dropOldest(lineCount() - maximumLineCount / 2);
-    } else {
-        const int budget = appendedThisFrame > busyLinesPerFrame ? busyLinesPerFrame
-                                                                 : idleLinesPerFrame;
-        showPending(qMin(budget, maximumLineCount - lineCount()));
-    }
-    appendedThisFrame = 0;
-    // The timer runs for as long as lines are waiting or the pane is not
-    // painted, so every line is on screen soon after it came.
-    if (!pending.isEmpty() || paintingHeldBack)
+    // The timer runs for as long as there is something to show, so every
+    // line is on screen soon after it came, and a frame longer, to see
+    // whether lines keep coming.
+    if ((following && !pending.isEmpty()) || viewBehind || noteBehind || appendedLastFrame > 0)
         frameTimer.start(frameInterval, this);
+}
+
+void DeliveryLog::keyPressEvent(QKeyEvent *event)
+{
+    // A key acts on the lines held back too (the caret may be among them),
+    // so the view takes them in first.
+    bringViewUpToDate();
+    QTextEdit::keyPressEvent(event);
+}
+
+void DeliveryLog::resizeEvent(QResizeEvent *event)
+{
+    // The new size lays the document out again, which the view must hear of.
+    bringViewUpToDate();
+    // A view that follows stays at the bottom whatever the new size.
+    movingView = true;
+    QTextEdit::resizeEvent(event);
+    if (following)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    movingView = false;
+    placeNote();
+}
+
+void DeliveryLog::viewMoved(int value)
+{
+    if (movingView)
+        return;
+    // Moving the cursor to the end leaves the document's margin below it.
+    const bool atBottom = verticalScrollBar()->maximum() - value <= qCeil(document()->documentMargin());
+    if (atBottom == following)
+        return;
+    following = atBottom;
+    // Lines that had not gone in yet are new to the reader too.
+    unread = following ? 0 : int(pending.size());
+    updateNote();
+    if (following && !pending.isEmpty() && !frameTimer.isActive()) {
+        appendedLastFrame = 0;
+        frameTimer.start(frameInterval, this);
+    }
 }
 
 void DeliveryLog::showPending(int count)
 {
     count = qMin(count, int(pending.size()));
-    // The view follows the newest line on the same terms as append(): when
-    // the cursor is at the end or, read-only, when the view is at the bottom.
-    QScrollBar *bar = verticalScrollBar();
-    const bool following = isReadOnly() ? bar->value() >= bar->maximum()
-                                        : textCursor().atEnd();
     // Like append(), new lines take the formats at the user's cursor.
     const QTextCursor current = textCursor();
+    holdBackView();
+    editing = true;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
@@ -98,23 +157,69 @@ void DeliveryLog::showPending(int count)
         cursor.insertText(pending.at(i));
     }
     cursor.endEditBlock();
+    editing = false;
     pending.erase(pending.begin(), pending.begin() + count);
-    if (following)
-        bar->setValue(bar->maximum());
 }
 
 void DeliveryLog::dropOldest(int count)
 {
-    QScrollBar *bar = verticalScrollBar();
-    const bool following = bar->value() >= bar->maximum();
-    const int value = bar->value();
-    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    const QTextBlock firstKept = document()->findBlockByNumber(count);
-    const qreal removedHeight = layout->blockBoundingRect(firstKept).top()
-            - layout->blockBoundingRect(document()->firstBlock()).top();
+    holdBackView();
+    editing = true;
     QTextCursor cursor(document());
-    cursor.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
+    cursor.setPosition(document()->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    // A reader who has scrolled back keeps the same lines in view.
-    bar->setValue(following ? bar->maximum() : value - qRound(removedHeight));
+    editing = false;
+}
+
+// The view hears of the document's changes through the layout's signals:
+// they make it repaint and take the document's new size in its scroll bars,
+// at once or from a timer of the layout's own. So while the log holds back
+// its own lines, the layout stays silent, and the view is told of them all
+// in one go. The user's caret and selection do not go through the layout
+// and are painted at once all the same; an edit is shown at once.
+void DeliveryLog::holdBackView()
+{
+    if (viewBehind)
+        return;
+    viewBehind = true;
+    document()->documentLayout()->blockSignals(true);
+}
+
+// Tells the view of every line added or removed since it was held back:
+// its scroll bars take the document's new size, it repaints, and, unless
+// the reader has scrolled away, it shows the newest line.
+void DeliveryLog::bringViewUpToDate()
+{
+    if (!viewBehind)
+        return;
+    viewBehind = false;
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    layout->blockSignals(false);
+    movingView = true;
+    emit layout->documentSizeChanged(layout->documentSize());
+    viewport()->update();
+    if (following)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    movingView = false;
+}
+
+void DeliveryLog::updateNote()
+{
+    noteBehind = false;
+    if (following || unread == 0) {
+        note->hide();
+        return;
+    }
+    note->setText(unread == 1 ? tr("1 new line")
+                              : tr("%1 new lines").arg(QLocale().toString(unread)));
+    note->adjustSize();
+    placeNote();
+    note->show();
+}
+
+void DeliveryLog::placeNote()
+{
+    // In the bottom right corner of the text, clear of the scroll bars.
+    const QRect text = viewport()->geometry();
+    note->move(text.right() - note->width() - 4, text.bottom() - note->height() - 4);
 }

@@ -7,20 +7,33 @@
 #include <QString>
 #include <QTextEdit>
 
+QT_BEGIN_NAMESPACE
+class QLabel;
+QT_END_NAMESPACE
+
 // The delivery log: a QTextEdit that appends one paragraph per line, as
 // append() does, but in a way that never keeps a busy server waiting.
 //
 // Laying out a line costs the document tens of microseconds, as much as a
 // delivery. So lines wait, and once a frame a bounded number of them is
 // added in one edit: the document is laid out at most once a frame, and
-// never for long. While clients keep coming, few lines go in per frame, the
-// pane is painted ten times a second and the log scrolls behind; once they
-// stop, it catches up.
+// never for long.
+//
+// The log is busy while lines keep coming, that is in a frame that follows
+// a frame with lines. Then few lines go in per frame, and the view is told
+// of them only a few times a second: painting costs more than laying out.
+// The user's own typing, caret, selection and scrolling are painted at once
+// all the same. Once the lines stop, the log catches up.
+//
+// The view follows the newest line unless the reader has scrolled away
+// from it. Then the lines in view stay as they are: new lines wait, and a
+// note counts them, until the reader scrolls back to the bottom.
 //
 // The log is bounded. An unbounded document grows without end and, once it
 // is millions of pixels high, takes seconds for every edit. Removing lines
 // at the top costs a pass over every line that stays, so the oldest half
 // goes in one cut, in a frame of its own, rather than a few at every frame.
+// Lines waiting beyond the bound are dropped, oldest first.
 class DeliveryLog : public QTextEdit
 {
     Q_OBJECT
@@ -28,30 +41,51 @@ class DeliveryLog : public QTextEdit
 public:
     static constexpr int maximumLineCount = 2000;
     static constexpr int frameInterval = 16;
-    // Lines added in a frame while clients keep coming, and while catching up.
+    // Lines added in a frame while busy, and otherwise.
     static constexpr int busyLinesPerFrame = 32;
     static constexpr int idleLinesPerFrame = 256;
-    // How often the pane is painted while clients keep coming.
-    static constexpr int busyPaintInterval = 100;
+    // How often the view is told of new lines while busy.
+    static constexpr int busyPaintInterval = 500;
 
     explicit DeliveryLog(QWidget *parent = nullptr);
 
     void appendLine(const QString &line);
     int lineCount() const;
     int pendingLineCount() const { return int(pending.size()); }
+    // False while the reader has scrolled away from the newest line.
+    bool isFollowing() const { return following; }
+    // Lines that came since the reader scrolled away and are not shown yet.
+    int unreadLineCount() const { return unread; }
+    QString noteText() const;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void viewMoved(int value);
     void showPending(int count);
     void dropOldest(int count);
+    void holdBackView();
+    void bringViewUpToDate();
+    void updateNote();
+    void placeNote();
 
     QList<QString> pending;
     int appendedThisFrame = 0;
+    int appendedLastFrame = 0;
+    int unread = 0;
+    bool following = true;
+    // The view has not been told of lines added or removed since.
+    bool viewBehind = false;
+    bool noteBehind = false;
+    bool editing = false;
+    // Set while the log itself moves the view, which is not the reader's doing.
+    bool movingView = false;
     QBasicTimer frameTimer;
     QElapsedTimer sincePainted;
-    bool paintingHeldBack = false;
+    QLabel *note;
 };
 
 #endif // DELIVERYLOG_H

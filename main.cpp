@@ -1,3 +1,4 @@
+#include "desktopstart.h"
 #include "server.h"
 
 #include <QApplication>
@@ -8,7 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    DesktopStart desktop;
     QApplication app(argc, argv);
+    desktop.finish();
     // Painting hands large fills to the global thread pool, and every new
     // pool thread needs a descriptor for its event loop; without one the
     // process aborts. Start the one thread now and keep it, so that running

@@ -2,10 +2,12 @@
 #include "deliverylog.h"
 #include "listener.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QDataStream>
 #include <QHBoxLayout>
 #include <QHostAddress>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,6 +85,11 @@ Server::Server(QWidget *parent)
     statusLabel->setText(tr("The server is running on port %1.\n"
                             "Run the Motlet Client example now.")
                              .arg(tcpServer->serverPort()));
+    // So that the port can be copied; Tab reaches it, as it does the log.
+    statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    statusLabel->setFocusPolicy(Qt::StrongFocus);
+    statusLabel->setAccessibleName(tr("Server status"));
+    history->setAccessibleName(tr("Delivery log"));
 
     motlets << tr("You've been leading a dog's life. Stay off the furniture.")
             << tr("You've got to think about tomorrow.")
@@ -98,6 +105,14 @@ Server::Server(QWidget *parent)
     deliveryLine = tr("Sending motlet to %1");
 
     connect(quitButton, &QPushButton::clicked, this, &Server::close);
+    // The platform's Quit key quits as Esc does; Ctrl+Q where it has none.
+    QAction *quitAction = new QAction(this);
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty())
+        quitKeys << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    quitAction->setShortcuts(quitKeys);
+    connect(quitAction, &QAction::triggered, this, &Server::close);
+    addAction(quitAction);
     connect(tcpServer, &QTcpServer::newConnection, this, &Server::doEcho);
 
     QHBoxLayout *buttonLayout = new QHBoxLayout;

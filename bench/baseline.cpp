@@ -3,7 +3,7 @@
 // built once, and per client: accept, one write, close. It listens on
 // 0.0.0.0 at a port the system picks and prints that port on stdout.
 
-#include "../tests/sayings.h"
+#include "sayings.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -6,7 +6,7 @@
 // Some connections can be made to misbehave (--mix KIND:EVERY), to see that the
 // server keeps serving everyone else.
 
-#include "../tests/sayings.h"
+#include "sayings.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -44,4 +44,4 @@ wait $load || true
 sleep 2; sample "clients done"
 sleep 5; sample "5 s later, idle"
 cat "$report"; rm -f "$report"
-build/client/motlet-client "$port"
+build/clients/cli/motlet-client "$port"

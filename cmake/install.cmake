@@ -3,20 +3,23 @@
 include(GNUInstallDirs)
 
 set(MOTLET_APP_ID net.motlet.MotletServer)
+set(MOTLET_CLIENT_APP_ID net.motlet.MotletClient)
 
-install(TARGETS motlet-server motlet-client
+install(TARGETS motlet-server motlet-client motlet-client-gui
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(UNIX AND NOT APPLE)
-    install(FILES dist/${MOTLET_APP_ID}.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES dist/${MOTLET_APP_ID}.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    install(FILES dist/${MOTLET_APP_ID}.metainfo.xml
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    foreach(appId ${MOTLET_APP_ID} ${MOTLET_CLIENT_APP_ID})
+        install(FILES dist/${appId}.desktop
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        install(FILES dist/${appId}.svg
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        install(FILES dist/${appId}.metainfo.xml
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    endforeach()
     # Manual pages go in compressed, as Debian's policy asks.
     find_program(GZIP gzip)
-    foreach(page motlet-server.1 motlet-client.1)
+    foreach(page motlet-server.1 motlet-client.1 motlet-client-gui.1)
         if(GZIP)
             add_custom_command(OUTPUT ${page}.gz
                                COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/dist/${page} > ${page}.gz

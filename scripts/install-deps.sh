@@ -11,11 +11,16 @@
 set -euo pipefail
 
 purpose=${1:-build}
-packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins)
+# The window's tests: an X server and its test extension, a session bus and
+# the accessibility bus with its Python bindings.
+testPackages=(xvfb libxcb1-dev libxcb-xtest0-dev x11proto-dev iproute2 desktop-file-utils appstream
+              dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0 python3-gi)
+# libqt6svg6 reads the installed SVG icon for the window.
+packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libqt6svg6)
 case "$purpose" in
 build) ;;
-test) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream) ;;
-bench) packages+=(xvfb libxcb1-dev x11proto-dev iproute2 desktop-file-utils appstream socat gnuplot-nox procps) ;;
+test) packages+=("${testPackages[@]}") ;;
+bench) packages+=("${testPackages[@]}" socat gnuplot-nox procps) ;;
 package) packages+=(dpkg-dev file lintian) ;;
 screenshot) packages+=(xvfb iproute2 x11-utils x11-apps netpbm) ;;
 *) echo "usage: $0 [build|test|bench|package|screenshot]" >&2; exit 2 ;;
@@ -23,7 +28,7 @@ esac
 
 # MOTLET_QT_MAJOR=5 builds with Qt 5.15, beside or instead of Qt 6.
 if [[ ${MOTLET_QT_MAJOR:-} == 5 ]]; then
-    packages+=(qtbase5-dev)
+    packages+=(qtbase5-dev libqt5svg5)
 fi
 
 missing=()

@@ -21,20 +21,27 @@ else
     [[ ! -e $prefix/share/doc ]] || fail "a plain install put files under share/doc: $(find "$prefix/share/doc" -type f)"
 fi
 share=$prefix/share
-entry=$(ls "$share"/applications/*.desktop) || fail "no desktop entry installed"
-command -v desktop-file-validate >/dev/null && { desktop-file-validate "$entry" || fail "desktop entry invalid"; }
 command -v appstreamcli >/dev/null && { appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml >/dev/null || fail "metainfo invalid"; }
 
-icon=$(sed -n 's/^Icon=//p' "$entry")
-[[ -f $share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "icon $icon not installed"
-program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-[[ -x $prefix/bin/$program ]] || fail "$program, started by the entry, is not installed"
+# The server's window and the desktop client's each have their menu entry,
+# icon and metainfo, and the entry starts an installed program.
+for id in net.motlet.MotletServer net.motlet.MotletClient; do
+    entry=$share/applications/$id.desktop
+    [[ -f $entry ]] || fail "no desktop entry $id.desktop installed"
+    [[ -f $share/metainfo/$id.metainfo.xml ]] || fail "no metainfo for $id installed"
+    command -v desktop-file-validate >/dev/null && { desktop-file-validate "$entry" || fail "$id.desktop invalid"; }
+    icon=$(sed -n 's/^Icon=//p' "$entry")
+    [[ -f $share/icons/hicolor/scalable/apps/$icon.svg ]] || fail "icon $icon not installed"
+    started=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    [[ -x $prefix/bin/$started ]] || fail "$started, started by $id.desktop, is not installed"
+done
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$share/applications/net.motlet.MotletServer.desktop")
 [[ -x $prefix/bin/motlet-client ]] || fail "motlet-client not installed"
-for page in motlet-server motlet-client; do
+for page in motlet-server motlet-client motlet-client-gui; do
     [[ -f $share/man/man1/$page.1.gz ]] || fail "no manual page for $page"
 done
 # Only the programs: no tools, tests or libraries.
-[[ $(ls "$prefix/bin") == $'motlet-client\nmotlet-server' ]] || fail "unexpected files in bin: $(ls "$prefix/bin")"
+[[ $(ls "$prefix/bin") == $'motlet-client\nmotlet-client-gui\nmotlet-server' ]] || fail "unexpected files in bin: $(ls "$prefix/bin")"
 
 # Software centres start a program through the desktop entry its metainfo
 # names: that entry must be installed.

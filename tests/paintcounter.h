@@ -3,13 +3,15 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
-// Counts the paint events of a text pane's viewport, and remembers the last
-// line its document held at the latest of them.
+// Counts the paint events of a text pane's viewport, and remembers the
+// region and the last line its document held at the latest of them.
 class PaintCounter : public QObject
 {
 public:
@@ -19,6 +21,7 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
+            lastRegion = static_cast<QPaintEvent *>(event)->region();
             lastLineAtLastPaint = log->document()->lastBlock().text();
         }
         return false;
@@ -27,6 +30,7 @@ public:
     QTextEdit *log;
     int paints = 0;
     QString lastLineAtLastPaint;
+    QRegion lastRegion;
 };
 
 #endif // PAINTCOUNTER_H

@@ -9,9 +9,20 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,11 +33,40 @@ struct Result
     QByteArray err;
 };
 
+// A process that runs a function in the child before the program starts.
+class PreparedProcess : public QProcess
+{
+public:
+    void setPreparation(const std::function<void()> &preparation)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        setChildProcessModifier(preparation);
+#else
+        this->preparation = preparation;
+#endif
+    }
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+protected:
+    void setupChildProcess() override
+    {
+        if (preparation)
+            preparation();
+    }
+
+private:
+    std::function<void()> preparation;
+#endif
+};
+
 // Runs motlet-client to its end while this thread's event loop goes on, so
 // that servers living here can answer it.
-Result runClient(const QStringList &arguments)
+Result runClient(const QStringList &arguments,
+                 const std::function<void()> &preparation = std::function<void()>())
 {
-    QProcess client;
+    PreparedProcess client;
+    if (preparation)
+        client.setPreparation(preparation);
     QSignalSpy finished(&client, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
     client.start(QStringLiteral(MOTLET_CLIENT_BINARY), arguments);
     Result result;
@@ -71,6 +111,7 @@ public:
     {
         connect(this, &QTcpServer::newConnection, this, [this, reply, closeAfter] {
             while (QTcpSocket *socket = nextPendingConnection()) {
+                ++connections;
                 socket->write(reply);
                 if (closeAfter)
                     socket->disconnectFromHost();
@@ -78,7 +119,129 @@ public:
         });
         listen(QHostAddress::LocalHost, 0);
     }
+
+    int connections = 0;
 };
+
+// Reads the client's escapes back into the code units they stand for.
+QString unescape(const QString &printed)
+{
+    QString text;
+    for (int i = 0; i < printed.size(); ++i) {
+        if (printed.at(i) != QLatin1Char('\\')) {
+            text += printed.at(i);
+            continue;
+        }
+        const QChar kind = printed.at(++i);
+        if (kind == QLatin1Char('\\')) {
+            text += kind;
+            continue;
+        }
+        const int digits = kind == QLatin1Char('x') ? 2 : kind == QLatin1Char('u') ? 4 : 8;
+        const uint code = printed.mid(i + 1, digits).toUInt(nullptr, 16);
+        i += digits;
+        if (code > 0xffff) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+    }
+    return text;
+}
+
+// A listener whose queue of connections waiting to be accepted is full and
+// is never emptied: the system drops further handshakes, so a client's
+// connect never completes.
+class FullListener
+{
+public:
+    FullListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(fd, 0) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        // A backlog of 0 holds one connection; the others fill what a
+        // system might add to it.
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+            fillers << filler;
+        }
+        QTest::qWait(200);
+    }
+    ~FullListener()
+    {
+        for (int filler : std::as_const(fillers))
+            ::close(filler);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    quint16 port = 0;
+
+private:
+    int fd = -1;
+    QList<int> fillers;
+};
+
+// In the child, before the client starts: a network and mount namespace of
+// its own, where the name service is a resolver on loopback that refuses
+// (nothing listens) or never answers (a socket bound that nobody reads).
+std::function<void()> privateResolver(const QByteArray &resolvConf, bool answers)
+{
+    return [resolvConf, answers] {
+        if (getuid() != 0) {
+            const uid_t uid = getuid();
+            const gid_t gid = getgid();
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
+                _exit(97);
+            auto writeFile = [](const char *path, const char *text) {
+                const int fd = ::open(path, O_WRONLY);
+                if (fd >= 0) {
+                    (void)!::write(fd, text, strlen(text));
+                    ::close(fd);
+                }
+            };
+            char map[64];
+            writeFile("/proc/self/setgroups", "deny");
+            snprintf(map, sizeof(map), "0 %u 1", unsigned(uid));
+            writeFile("/proc/self/uid_map", map);
+            snprintf(map, sizeof(map), "0 %u 1", unsigned(gid));
+            writeFile("/proc/self/gid_map", map);
+        } else if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+            _exit(97);
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(resolvConf.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+            _exit(97);
+        const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq request = {};
+        strcpy(request.ifr_name, "lo");
+        if (control < 0 || ::ioctl(control, SIOCGIFFLAGS, &request) != 0)
+            _exit(97);
+        request.ifr_flags |= IFF_UP;
+        if (::ioctl(control, SIOCSIFFLAGS, &request) != 0)
+            _exit(97);
+        ::close(control);
+        if (!answers) {
+            const int dns = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in address = {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(53);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (dns < 0 || ::bind(dns, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+                _exit(97);
+        }
+    };
+}
 
 } // namespace
 
@@ -94,10 +257,16 @@ private slots:
     void fakeServers();
     void hostileText_data();
     void hostileText();
+    void argumentForms_data();
+    void argumentForms();
     void badArguments_data();
     void badArguments();
     void connectionFailures();
-    void helpAndVersion();
+    void connectTimeOut();
+    void nameServiceFailures_data();
+    void nameServiceFailures();
+    void listedOptionsWork_data();
+    void listedOptionsWork();
 };
 
 void tst_Client::initTestCase()
@@ -231,6 +400,44 @@ void tst_Client::hostileText_data()
     QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QByteArray("a\\u2028b");
     QTest::newRow("backslash, so escapes stay readable") << QStringLiteral("C:\\x1b")
                                                          << QByteArray("C:\\\\x1b");
+    // Every control, bidi control and separator on its own, so that a
+    // client that lets any one of them through fails here.
+    const struct
+    {
+        char32_t code;
+        const char *escape;
+    } singles[] = {
+        { 0x0080, "\\u0080" }, { 0x009f, "\\u009f" }, { 0x061c, "\\u061c" },
+        { 0x200e, "\\u200e" }, { 0x200f, "\\u200f" }, { 0x202a, "\\u202a" },
+        { 0x202b, "\\u202b" }, { 0x202c, "\\u202c" }, { 0x202d, "\\u202d" },
+        { 0x202e, "\\u202e" }, { 0x2028, "\\u2028" }, { 0x2029, "\\u2029" },
+        { 0x2066, "\\u2066" }, { 0x2067, "\\u2067" }, { 0x2068, "\\u2068" },
+        { 0x2069, "\\u2069" },
+        // Invisible format characters: zero-width space, joiner and
+        // non-joiner, word joiner, byte-order mark, soft hyphen, an
+        // interlinear annotation mark, and tags beyond the BMP.
+        { 0x200b, "\\u200b" }, { 0x200c, "\\u200c" }, { 0x200d, "\\u200d" },
+        { 0x2060, "\\u2060" }, { 0xfeff, "\\ufeff" }, { 0x00ad, "\\u00ad" },
+        { 0xfff9, "\\ufff9" }, { 0xe0001, "\\U000e0001" }, { 0xe0041, "\\U000e0041" },
+        { 0xe007f, "\\U000e007f" },
+    };
+    for (const auto &single : singles) {
+        const QString name = QStringLiteral("U+%1").arg(uint(single.code), 4, 16, QLatin1Char('0')).toUpper();
+        // Not fromUcs4(): it takes a leading U+FEFF for a byte-order mark.
+        const QString character = single.code > 0xffff ? QString::fromUcs4(&single.code, 1)
+                                                       : QString(QChar(char16_t(single.code)));
+        QTest::newRow(qPrintable(name)) << QStringLiteral("a") + character + QStringLiteral("b")
+                                        << QByteArray("a") + single.escape + "b";
+    }
+    // Halves of a surrogate pair on their own have no character to print.
+    QTest::newRow("lone high surrogate") << QStringLiteral("a") + QChar(0xd83d)
+                                         << QByteArray("a\\ud83d");
+    QTest::newRow("lone low surrogate") << QChar(0xde00) + QStringLiteral("a")
+                                        << QByteArray("\\ude00a");
+    QTest::newRow("pair reversed") << QString(QChar(0xde00)) + QChar(0xd83d)
+                                   << QByteArray("\\ude00\\ud83d");
+    QTest::newRow("high surrogate before a letter") << QString(QChar(0xd83d)) + QStringLiteral("x")
+                                                    << QByteArray("\\ud83dx");
     // Printable text passes untouched.
     QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\tb");
     QTest::newRow("accents, symbols, emoji")
@@ -250,6 +457,41 @@ void tst_Client::hostileText()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, out + '\n');
     QCOMPARE(result.err, QByteArray());
+    // What is printed reads back to exactly what was sent.
+    QCOMPARE(unescape(QString::fromUtf8(out)), saying);
+}
+
+void tst_Client::argumentForms_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("sayings");
+
+    QTest::newRow("PORT") << QStringList{ "PORT" } << 1;
+    QTest::newRow("HOST PORT") << QStringList{ "127.0.0.1", "PORT" } << 1;
+    QTest::newRow("a name as HOST") << QStringList{ "localhost", "PORT" } << 1;
+    QTest::newRow("--host HOST PORT") << QStringList{ "--host", "127.0.0.1", "PORT" } << 1;
+    QTest::newRow("--host=HOST PORT") << QStringList{ "--host=localhost", "PORT" } << 1;
+    QTest::newRow("options after the port") << QStringList{ "PORT", "--count", "2" } << 2;
+    QTest::newRow("leading zeros in the port") << QStringList{ "000PORT" } << 1;
+    QTest::newRow("--count 3") << QStringList{ "--count", "3", "PORT" } << 3;
+    QTest::newRow("leading zeros in the count") << QStringList{ "--count", "003", "PORT" } << 3;
+    QTest::newRow("--timeout") << QStringList{ "--timeout", "3000", "localhost", "PORT" } << 1;
+}
+
+void tst_Client::argumentForms()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, sayings);
+
+    const QByteArray mail = "You might have mail.";
+    FakeServer server(be16(44) + be32(40) + utf16be(mail.constData()), true);
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("PORT"), QString::number(server.serverPort()));
+    const Result result = runClient(arguments);
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray(mail + '\n').repeated(sayings));
+    QCOMPARE(server.connections, sayings);
 }
 
 void tst_Client::badArguments_data()
@@ -258,9 +500,9 @@ void tst_Client::badArguments_data()
     QTest::addColumn<QByteArray>("err");
 
     QTest::newRow("no port") << QStringList()
-                             << QByteArray("expected one PORT argument; see --help");
-    QTest::newRow("two ports") << QStringList{ "1", "2" }
-                               << QByteArray("expected one PORT argument; see --help");
+                             << QByteArray("expected [HOST] PORT; see --help");
+    QTest::newRow("three arguments") << QStringList{ "localhost", "1", "2" }
+                                     << QByteArray("expected [HOST] PORT; see --help");
     QTest::newRow("not a number") << QStringList{ "http" }
                                   << QByteArray("port must be a number from 1 to 65535, not \"http\"");
     QTest::newRow("port 0") << QStringList{ "0" }
@@ -278,11 +520,31 @@ void tst_Client::badArguments_data()
     QTest::newRow("hexadecimal") << QStringList{ "0x50" }
                                  << QByteArray("port must be a number from 1 to 65535, not \"0x50\"");
     QTest::newRow("bad count") << QStringList{ "--count", "0", "80" }
-                               << QByteArray("--count must be a positive number");
+                               << QByteArray("--count must be a number from 1 to 2147483647");
     QTest::newRow("bad timeout") << QStringList{ "--timeout", "soon", "80" }
-                                 << QByteArray("--timeout must be a positive number of milliseconds");
+                                 << QByteArray("--timeout must be a number of milliseconds from 1 to 2147483647");
     QTest::newRow("unknown option") << QStringList{ "--colour", "80" }
                                     << QByteArray("Unknown option 'colour'.");
+    QTest::newRow("the host twice") << QStringList{ "--host", "a", "b", "80" }
+                                    << QByteArray("give the host once, as HOST or with --host");
+    QTest::newRow("only zeros") << QStringList{ "00000" }
+                                << QByteArray("port must be a number from 1 to 65535, not \"00000\"");
+    QTest::newRow("leading zeros, too large") << QStringList{ "065536" }
+                                              << QByteArray("port must be a number from 1 to 65535, not \"065536\"");
+    QTest::newRow("port beyond 64 bits") << QStringList{ "99999999999999999999999" }
+                                         << QByteArray("port must be a number from 1 to 65535, not \"99999999999999999999999\"");
+    QTest::newRow("port in other digits") << QStringList{ QStringLiteral("\u0668\u0660") }
+                                          << QByteArray("port must be a number from 1 to 65535, not \"\xd9\xa8\xd9\xa0\"");
+    const QByteArray countRule = "--count must be a number from 1 to 2147483647";
+    QTest::newRow("huge count") << QStringList{ "--count", "99999999999", "80" } << countRule;
+    QTest::newRow("count beyond an int") << QStringList{ "--count", "2147483648", "80" } << countRule;
+    QTest::newRow("count with a sign") << QStringList{ "--count", "+3", "80" } << countRule;
+    QTest::newRow("count with a space") << QStringList{ "--count", " 3", "80" } << countRule;
+    QTest::newRow("count in exponent form") << QStringList{ "--count", "1e3", "80" } << countRule;
+    QTest::newRow("empty count") << QStringList{ "--count=", "80" } << countRule;
+    const QByteArray timeoutRule = "--timeout must be a number of milliseconds from 1 to 2147483647";
+    QTest::newRow("timeout 0") << QStringList{ "--timeout", "0", "80" } << timeoutRule;
+    QTest::newRow("huge timeout") << QStringList{ "--timeout", "99999999999", "80" } << timeoutRule;
 }
 
 void tst_Client::badArguments()
@@ -316,18 +578,100 @@ void tst_Client::connectionFailures()
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.err, QByteArray("motlet-client: host not found: nowhere.invalid\n"));
     QVERIFY(result.out.isEmpty());
+    // The host given before the port is the one asked for.
+    result = runClient({ "nowhere.invalid", "80" });
+    QCOMPARE(result.exitCode, 3);
+    QCOMPARE(result.err, QByteArray("motlet-client: host not found: nowhere.invalid\n"));
 }
 
-void tst_Client::helpAndVersion()
+void tst_Client::connectTimeOut()
 {
-    Result result = runClient({ "--help" });
-    QCOMPARE(result.exitCode, 0);
-    QVERIFY(result.out.contains("--count <N>"));
-    QVERIFY(result.out.contains("PORT"));
+    FullListener listener;
+    QVERIFY(listener.port);
+    QElapsedTimer timer;
+    timer.start();
+    const Result result = runClient({ "--timeout", "700", QString::number(listener.port) });
+    QCOMPARE(result.exitCode, 5);
+    QCOMPARE(result.err, QByteArray("motlet-client: could not connect to 127.0.0.1 port ")
+                             + QByteArray::number(listener.port) + " within 700 ms\n");
+    QVERIFY2(timer.elapsed() >= 650 && timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
 
-    result = runClient({ "--version" });
+void tst_Client::nameServiceFailures_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+
+    // Nothing listens where the resolver sends: the lookup fails for now.
+    QTest::newRow("resolver refuses")
+        << true << 7
+        << QByteArray("motlet-client: cannot look up saying-server.example for now "
+                      "(Temporary failure in name resolution); try again later\n");
+    // The resolver would wait 30 s for an answer; the time limit is kept.
+    QTest::newRow("resolver never answers")
+        << false << 5 << QByteArray("motlet-client: could not look up saying-server.example within 700 ms\n");
+}
+
+void tst_Client::nameServiceFailures()
+{
+    QFETCH(bool, answers);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+
+    QTemporaryFile resolvConf;
+    QVERIFY(resolvConf.open());
+    resolvConf.write("nameserver 127.0.0.1\noptions timeout:30 attempts:1\n");
+    resolvConf.close();
+    QElapsedTimer timer;
+    timer.start();
+    const Result result = runClient({ "--timeout", "700", "saying-server.example", "80" },
+                                    privateResolver(QFile::encodeName(resolvConf.fileName()), answers));
+    if (result.exitCode == 97)
+        QSKIP("this machine does not let the test make a network and mount namespace");
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void tst_Client::listedOptionsWork_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("outStartsWith");
+    QTest::addColumn<QByteArray>("outContains");
+
+    const QByteArray usage = "Usage: " MOTLET_CLIENT_BINARY " [options] [HOST] PORT\n";
+    // Help asked for alongside a port shows help and fetches nothing.
+    QTest::newRow("-h") << QStringList{ "-h" } << usage << QByteArray("--help-all");
+    QTest::newRow("--help") << QStringList{ "--help" } << usage << QByteArray("--count <N>");
+    QTest::newRow("--help PORT") << QStringList{ "--help", "PORT" } << usage << QByteArray("--timeout <MS>");
+    QTest::newRow("--help-all") << QStringList{ "--help-all" } << usage << QByteArray("--host <HOST>");
+    QTest::newRow("--help-all PORT") << QStringList{ "--help-all", "PORT" } << usage << QByteArray("--host <HOST>");
+    QTest::newRow("-v") << QStringList{ "-v" } << QByteArray("motlet-client 1.0\n") << QByteArray();
+    QTest::newRow("--version PORT") << QStringList{ "--version", "PORT" } << QByteArray("motlet-client 1.0\n")
+                                    << QByteArray();
+}
+
+void tst_Client::listedOptionsWork()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, outStartsWith);
+    QFETCH(QByteArray, outContains);
+
+    FakeServer server(be16(4) + be32(0), true);
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("PORT"), QString::number(server.serverPort()));
+    const Result result = runClient(arguments);
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, QByteArray("motlet-client 1.0\n"));
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out.left(outStartsWith.size()), outStartsWith);
+    QVERIFY2(result.out.contains(outContains), result.out.constData());
+    if (arguments.first() == QLatin1String("--help-all")) {
+        // More than --help: the toolkit's own options as well.
+        const Result help = runClient({ "--help" });
+        QVERIFY(result.out.size() > help.out.size());
+    }
+    QCOMPARE(server.connections, 0);
 }
 
 QTEST_MAIN(tst_Client)

@@ -4,10 +4,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFont>
+#include <QLocale>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +17,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -28,15 +34,22 @@ private slots:
     void cleanup();
 
     void linesAreAddedInBatches();
+    void busyBatchesAreBounded();
     void paintedAtMostOncePerFrame();
     void lineAfterAPauseIsPaintedAtOnce();
+    void userActionsArePaintedAtOnceWhileBusy_data();
+    void userActionsArePaintedAtOnceWhileBusy();
+    void caretBlinksWhileBusy();
     void updatesTurnedOffByTheOwnerStayOff();
     void staysWithinTheBound_data();
     void staysWithinTheBound();
     void waitingLinesAreBounded();
     void viewFollowsTheNewestLine_data();
     void viewFollowsTheNewestLine();
-    void scrolledBackViewKeepsItsLinesAcrossARemoval();
+    void resizingWhileBusyKeepsTheScrollRange();
+    void scrolledBackViewStaysStill();
+    void scrollingBackToTheBottomFollowsAgain_data();
+    void scrollingBackToTheBottomFollowsAgain();
     void runsPastTheSizeWhereAnUnboundedLogFreezes();
     void undoIsOff();
 
@@ -46,6 +59,17 @@ private:
     bool appendAndShow(int from, int to);
     QStringList lines() const { return log->toPlainText().split(QLatin1Char('\n')); }
     QString firstVisibleLine() const { return log->cursorForPosition(QPoint(0, 0)).block().text(); }
+    QString lastVisibleLine() const
+    {
+        return log->cursorForPosition(QPoint(0, log->viewport()->height() - 1)).block().text();
+    }
+    // Runs the event loop for a while; QTest::qWait() sleeps between passes in Qt 5.
+    static void spin(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
     std::unique_ptr<DeliveryLog> log;
 };
@@ -100,9 +124,46 @@ void tst_DeliveryLog::linesAreAddedInBatches()
     QCOMPARE(lines(), expected);
 }
 
+void tst_DeliveryLog::busyBatchesAreBounded()
+{
+    // A flood of more lines a frame than the busy batch: every change of
+    // the document while the flood goes on adds a busy batch at most, so a
+    // frame never waits long for the layout.
+    QList<int> added;
+    int before = 0;
+    connect(log->document(), &QTextDocument::contentsChanged, this, [&] {
+        added << log->lineCount() - before;
+        before = log->lineCount();
+    });
+    int appended = 0;
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    connect(&source, &QTimer::timeout, this, [&] {
+        for (int i = 0; i < 100; ++i)
+            log->appendLine(line(appended++));
+    });
+    source.start(4);
+    spin(1000);
+    source.stop();
+    const QList<int> duringFlood = added;
+
+    // The first frame of the flood comes after a pause, so it may take more.
+    for (int i = 1; i < duringFlood.size(); ++i)
+        QVERIFY2(duringFlood.at(i) <= DeliveryLog::busyLinesPerFrame,
+                 qPrintable(QStringLiteral("change %1 added %2 lines").arg(i).arg(duringFlood.at(i))));
+    // The largest growth is the busy batch: the flood did fill it.
+    QVERIFY2(duringFlood.size() > 20, qPrintable(QString::number(duringFlood.size())));
+    QCOMPARE(*std::max_element(duringFlood.begin() + 1, duringFlood.end()),
+             DeliveryLog::busyLinesPerFrame);
+    // Once the flood stops, the log catches up with the newest line.
+    QTRY_COMPARE_WITH_TIMEOUT(log->pendingLineCount(), 0, 10000);
+    QCOMPARE(log->document()->lastBlock().text(), line(appended - 1));
+}
+
 void tst_DeliveryLog::paintedAtMostOncePerFrame()
 {
-    // A line every millisecond for a second, as from a busy server.
+    // A line every millisecond for a few paint intervals, as from a busy
+    // server.
     PaintCounter counter(log.get());
     int appended = 0;
     QTimer source;
@@ -111,10 +172,7 @@ void tst_DeliveryLog::paintedAtMostOncePerFrame()
     QElapsedTimer elapsed;
     elapsed.start();
     source.start(1);
-    // An event loop of its own: QTest::qWait() sleeps between passes in Qt 5.
-    QEventLoop loop;
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    loop.exec();
+    spin(4 * DeliveryLog::busyPaintInterval);
     source.stop();
     const qint64 ms = elapsed.elapsed();
     const int paintsDuringLoad = counter.paints;
@@ -148,7 +206,92 @@ void tst_DeliveryLog::lineAfterAPauseIsPaintedAtOnce()
         QCOMPARE(counter.lastLineAtLastPaint, line(i));
         fastest = qMin(fastest, elapsed.elapsed());
     }
-    QVERIFY2(fastest < DeliveryLog::busyPaintInterval - 20, qPrintable(QString::number(fastest) + " ms"));
+    QVERIFY2(fastest < 100, qPrintable(QString::number(fastest) + " ms"));
+}
+
+void tst_DeliveryLog::userActionsArePaintedAtOnceWhileBusy_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // Lines above the caret that the action changed, painted as well; -1
+    // for everything from the caret's line down.
+    QTest::addColumn<int>("linesAbove");
+
+    QTest::newRow("typing") << int(Qt::Key_X) << int(Qt::NoModifier) << 0;
+    // In the middle of the view: what follows moves down, and is painted.
+    QTest::newRow("breaking a line in view") << int(Qt::Key_Return) << int(Qt::NoModifier) << -1;
+    QTest::newRow("pasting two lines") << int(Qt::Key_V) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("moving the caret") << int(Qt::Key_Left) << int(Qt::NoModifier) << 0;
+    QTest::newRow("selecting") << int(Qt::Key_Left) << int(Qt::ShiftModifier) << 0;
+    QTest::newRow("scrolling") << int(Qt::Key_PageUp) << int(Qt::NoModifier) << 0;
+    QTest::newRow("going to the newest line") << int(Qt::Key_End) << int(Qt::ControlModifier) << 0;
+}
+
+void tst_DeliveryLog::userActionsArePaintedAtOnceWhileBusy()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, linesAbove);
+
+    // While lines keep coming, the log's own lines are painted a few times a
+    // second only; what the user does in the log is painted at once all the
+    // same. Each try acts just after the log's own paint, when the next one
+    // is a whole interval away.
+    log->activateWindow();
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    log->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("first pasted\nsecond pasted"));
+    int appended = 0;
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    connect(&source, &QTimer::timeout, this, [&] { log->appendLine(line(appended++)); });
+    source.start(1);
+    spin(DeliveryLog::busyPaintInterval);
+
+    PaintCounter counter(log.get());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int paints = counter.paints;
+        QElapsedTimer waited;
+        waited.start();
+        while (counter.paints == paints && waited.elapsed() < 2 * DeliveryLog::busyPaintInterval)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        spin(50);
+        const int before = counter.paints;
+        const QString text = log->toPlainText();
+        if (linesAbove < 0)
+            log->setTextCursor(log->cursorForPosition(log->viewport()->rect().center()));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTest::keyClick(log.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // Painted where the caret now is, in view: the text typed, the caret
+        // moved, the selection made, or the view scrolled.
+        auto caretPainted = [&] {
+            const QRect caret = log->cursorRect();
+            QRect changed = caret.adjusted(0, -qMax(0, linesAbove) * caret.height(), 0, 0);
+            if (linesAbove < 0) {
+                changed.setLeft(0);
+                changed.setBottom(log->viewport()->height() - 1);
+            }
+            return counter.paints > before && log->viewport()->rect().contains(changed)
+                    && counter.lastRegion.contains(changed);
+        };
+        while (!caretPainted() && elapsed.elapsed() < 2 * DeliveryLog::busyPaintInterval)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        const qint64 ms = elapsed.elapsed();
+        QVERIFY2(ms < DeliveryLog::busyPaintInterval / 3,
+                 qPrintable(QStringLiteral("painted %1 ms after the key (try %2)").arg(ms).arg(attempt)));
+        // And the key did what it does.
+        if (key == Qt::Key_X)
+            QVERIFY(log->toPlainText().count(QLatin1Char('x')) > text.count(QLatin1Char('x')));
+        if (key == Qt::Key_V)
+            QVERIFY(log->toPlainText().count(QLatin1String("first pasted")) > text.count(QLatin1String("first pasted")));
+        if (modifiers == Qt::ShiftModifier)
+            QVERIFY(log->textCursor().hasSelection());
+        if (key == Qt::Key_PageUp)
+            QVERIFY(!log->isFollowing());
+    }
+    source.stop();
 }
 
 void tst_DeliveryLog::updatesTurnedOffByTheOwnerStayOff()
@@ -211,67 +354,212 @@ void tst_DeliveryLog::waitingLinesAreBounded()
     QVERIFY(log->lineCount() <= DeliveryLog::maximumLineCount);
 }
 
+void tst_DeliveryLog::caretBlinksWhileBusy()
+{
+    // The caret of a user in the log goes on blinking while the log holds
+    // its own lines back: a tall pane, a line a frame, the caret on the
+    // first line, which stays in view. A tiny font keeps every line in view
+    // on a small screen too.
+    QFont tiny = log->font();
+    tiny.setPixelSize(3);
+    log->setFont(tiny);
+    log->resize(400, 2000);
+    log->activateWindow();
+    log->setFocus();
+    QTRY_VERIFY(log->hasFocus());
+    QVERIFY(appendAndShow(0, 1));
+    log->moveCursor(QTextCursor::Start);
+    const int flash = QApplication::cursorFlashTime();
+    QVERIFY2(flash > 0, "the caret does not blink here");
+    int appended = 1;
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    connect(&source, &QTimer::timeout, this, [&] { log->appendLine(line(appended++)); });
+    source.start(DeliveryLog::frameInterval);
+    spin(100);
+
+    // Paints of the caret alone, between the log's own paints of everything.
+    int caretPaints = 0;
+    PaintCounter counter(log.get());
+    int seen = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 2 * flash) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (counter.paints != seen) {
+            seen = counter.paints;
+            const QRect caret = log->cursorRect();
+            if (counter.lastRegion.intersects(caret)
+                && counter.lastRegion.boundingRect().height() <= 2 * caret.height())
+                ++caretPaints;
+        }
+    }
+    source.stop();
+    QVERIFY2(log->lineCount() < log->viewport()->height() / log->cursorRect().height(),
+             "the first line left the view");
+    // The caret turns on and off once each per flash time: four times in
+    // two, less one for a late start.
+    QVERIFY2(caretPaints >= 3, qPrintable(QString::number(caretPaints) + " paints of the caret"));
+}
+
 void tst_DeliveryLog::viewFollowsTheNewestLine_data()
 {
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<bool>("atEnd");
-    QTest::addColumn<bool>("follows");
+    QTest::addColumn<bool>("cursorAtEnd");
 
-    // As append() does: an editable log follows while its cursor is at the
-    // end, a read-only one while its view is at the bottom.
-    QTest::newRow("editable, cursor at the end") << false << true << true;
-    QTest::newRow("editable, cursor moved up") << false << false << false;
-    QTest::newRow("read-only, view at the bottom") << true << true << true;
-    QTest::newRow("read-only, view scrolled up") << true << false << false;
+    // The view follows while it is at the bottom, wherever the cursor is.
+    QTest::newRow("editable, at the bottom") << false << true << true;
+    QTest::newRow("editable, at the bottom, cursor moved up") << false << true << false;
+    QTest::newRow("editable, scrolled up") << false << false << false;
+    QTest::newRow("read-only, at the bottom") << true << true << true;
+    QTest::newRow("read-only, scrolled up") << true << false << true;
 }
 
 void tst_DeliveryLog::viewFollowsTheNewestLine()
 {
     QFETCH(bool, readOnly);
     QFETCH(bool, atEnd);
-    QFETCH(bool, follows);
+    QFETCH(bool, cursorAtEnd);
 
     log->setReadOnly(readOnly);
     QVERIFY(appendAndShow(0, 100));
     QScrollBar *bar = log->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
-    if (readOnly) {
-        bar->setValue(atEnd ? bar->maximum() : 0);
-    } else {
-        QTextCursor cursor(log->document());
-        cursor.movePosition(atEnd ? QTextCursor::End : QTextCursor::Start);
-        log->setTextCursor(cursor);
-        bar->setValue(atEnd ? bar->maximum() : 0);
-    }
+    QTextCursor cursor(log->document());
+    cursor.movePosition(cursorAtEnd ? QTextCursor::End : QTextCursor::Start);
+    log->setTextCursor(cursor);
+    bar->setValue(atEnd ? bar->maximum() : 0);
+    QCOMPARE(log->isFollowing(), atEnd);
     // Across a removal of the oldest lines too.
-    QVERIFY(appendAndShow(100, DeliveryLog::maximumLineCount + 100));
-    QTest::qWait(50);
-    if (follows) {
-        QCOMPARE(bar->value(), bar->maximum());
-        QVERIFY(log->cursorForPosition(QPoint(0, log->viewport()->height() - 1)).block()
-                == log->document()->lastBlock());
+    const int total = DeliveryLog::maximumLineCount + 100;
+    for (int i = 100; i < total; ++i)
+        log->appendLine(line(i));
+    if (atEnd) {
+        QTRY_COMPARE_WITH_TIMEOUT(log->pendingLineCount(), 0, 10000);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QCOMPARE(lastVisibleLine(), line(total - 1));
+        QCOMPARE(log->document()->lastBlock().text(), line(total - 1));
     } else {
-        // The reader was at the top, and stays there.
+        // The reader was at the top, and stays there with the same lines.
+        spin(300);
         QCOMPARE(bar->value(), 0);
-        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(firstVisibleLine(), line(0));
+        QCOMPARE(log->lineCount(), 100);
+        QCOMPARE(log->pendingLineCount(), DeliveryLog::maximumLineCount);
+        QCOMPARE(log->unreadLineCount(), total - 100);
     }
 }
 
-void tst_DeliveryLog::scrolledBackViewKeepsItsLinesAcrossARemoval()
+void tst_DeliveryLog::resizingWhileBusyKeepsTheScrollRange()
 {
-    // A reader looking at lines that stay keeps looking at them when the
-    // oldest lines go.
-    const int max = DeliveryLog::maximumLineCount;
-    log->setReadOnly(true);
-    QVERIFY(appendAndShow(0, max - 1));
+    // A new width lays the text out again; the scroll bar takes the new
+    // height at once, though the log holds its own lines back.
+    int appended = 0;
+    QTimer source;
+    connect(&source, &QTimer::timeout, this, [&] { log->appendLine(line(appended++)); });
+    source.start(1);
+    spin(DeliveryLog::busyPaintInterval);
+    // Just after the log's own paint, with lines held back since.
+    PaintCounter counter(log.get());
+    while (counter.paints == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    spin(DeliveryLog::busyPaintInterval / 2);
+    log->resize(200, 300);
+    const QAbstractTextDocumentLayout *layout = log->document()->documentLayout();
     QScrollBar *bar = log->verticalScrollBar();
-    bar->setValue(bar->maximum() * 3 / 4);
-    const QString before = firstVisibleLine();
-    QVERIFY(before.startsWith(QLatin1String("Sending motlet to ")));
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY2(qAbs(bar->maximum() - (qCeil(layout->documentSize().height()) - log->viewport()->height())) <= 1,
+             qPrintable(QStringLiteral("%1 for a document %2 high").arg(bar->maximum())
+                            .arg(layout->documentSize().height())));
+    QCOMPARE(bar->value(), bar->maximum());
+    source.stop();
+}
 
-    QVERIFY(appendAndShow(max - 1, max + 10));
-    QTRY_VERIFY(log->lineCount() < max);
+void tst_DeliveryLog::scrolledBackViewStaysStill()
+{
+    // A reader who scrolls back during a flood keeps the same lines in
+    // view, unchanged, however many lines come; they wait, within the
+    // bound, and a note counts them.
+    const int max = DeliveryLog::maximumLineCount;
+    QVERIFY(appendAndShow(0, max - 10));
+    QScrollBar *bar = log->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(!log->isFollowing());
+    const QString before = firstVisibleLine();
+    const QString text = log->toPlainText();
+    const int value = bar->value();
+    QVERIFY(log->noteText().isEmpty());
+    log->appendLine(line(max - 10));
+    QTRY_COMPARE(log->noteText(), QStringLiteral("1 new line"));
+
+    QSignalSpy changes(log->document(), &QTextDocument::contentsChange);
+    int appended = 1;
+    QTimer source;
+    connect(&source, &QTimer::timeout, this, [&] {
+        for (int i = 0; i < 50; ++i)
+            log->appendLine(line(max - 10 + appended++));
+    });
+    source.start(1);
+    // More lines than the bound, which would have cut the log twice.
+    while (appended < 3 * max)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    source.stop();
+    spin(2 * DeliveryLog::busyPaintInterval);
+
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(log->toPlainText(), text);
+    QCOMPARE(bar->value(), value);
     QCOMPARE(firstVisibleLine(), before);
+    QCOMPARE(log->pendingLineCount(), max);
+    QCOMPARE(log->unreadLineCount(), appended);
+    QCOMPARE(log->noteText(), QStringLiteral("%1 new lines").arg(QLocale().toString(appended)));
+}
+
+void tst_DeliveryLog::scrollingBackToTheBottomFollowsAgain_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("scroll bar") << "bar";
+    QTest::newRow("wheel") << "wheel";
+    QTest::newRow("Ctrl+End") << "key";
+}
+
+void tst_DeliveryLog::scrollingBackToTheBottomFollowsAgain()
+{
+    QFETCH(QString, how);
+
+    QVERIFY(appendAndShow(0, 200));
+    QScrollBar *bar = log->verticalScrollBar();
+    bar->setValue(bar->maximum() - 3 * bar->singleStep());
+    QVERIFY(!log->isFollowing());
+    for (int i = 200; i < 300; ++i)
+        log->appendLine(line(i));
+    QTRY_VERIFY(!log->noteText().isEmpty());
+    QCOMPARE(log->lineCount(), 200);
+
+    if (how == QLatin1String("bar")) {
+        bar->setValue(bar->maximum());
+    } else if (how == QLatin1String("wheel")) {
+        // Down by far more than the distance to the bottom.
+        const QPoint at = log->viewport()->rect().center();
+        for (int i = 0; i < 5; ++i) {
+            QWheelEvent wheel(at, log->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(log->viewport(), &wheel);
+        }
+    } else {
+        QTest::keyClick(log.get(), Qt::Key_End, Qt::ControlModifier);
+    }
+    QVERIFY(log->isFollowing());
+    QVERIFY(log->noteText().isEmpty());
+    QCOMPARE(log->unreadLineCount(), 0);
+    QTRY_COMPARE(log->pendingLineCount(), 0);
+    QTRY_COMPARE(lastVisibleLine(), line(299));
+    QCOMPARE(bar->value(), bar->maximum());
+    // And it goes on following.
+    QVERIFY(appendAndShow(300, 400));
+    QTRY_COMPARE(lastVisibleLine(), line(399));
 }
 
 void tst_DeliveryLog::runsPastTheSizeWhereAnUnboundedLogFreezes()

@@ -5,8 +5,12 @@
 #include "xsession.h"
 #include "testwarnings.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -62,11 +66,26 @@ private slots:
     void servesAndEnds();
     void picksAreSeededWithTheTimeOfDay();
     void listenFailureExitsWithOne();
+    void windowIdentity_data();
+    void windowIdentity();
+    void portCanBeCopied_data();
+    void portCanBeCopied();
+    void accessibleNames();
+    void withoutADisplay_data();
+    void withoutADisplay();
+    void startMessagesStillShow();
+
     void windowWorksWhileDescriptorsRunOut();
 
 private:
     void prepare(QProcess &process);
     bool finish(QProcess &process, int expectedCode);
+    // Starts the program and waits for its window and its port.
+    bool startWindow(QProcess &server, xcb_window_t *window, quint16 *port);
+    // A session bus of the test's own, on which the accessibility bus is
+    // found, for the program and a reader of what it tells screen readers.
+    bool startAccessibility(QProcess &bus, QProcessEnvironment *env);
+    QByteArray readAccessible(const QProcessEnvironment &env, const QStringList &arguments);
 
     XSession x;
     QTemporaryDir runtimeDir;
@@ -121,15 +140,16 @@ bool tst_MotletServer::finish(QProcess &process, int expectedCode)
 
 void tst_MotletServer::servesAndEnds_data()
 {
-    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<QString>("how");
 
-    QTest::newRow("Esc") << true;
-    QTest::newRow("window close") << false;
+    QTest::newRow("Esc") << "escape";
+    QTest::newRow("Ctrl+Q") << "ctrl+q";
+    QTest::newRow("window close") << "close";
 }
 
 void tst_MotletServer::servesAndEnds()
 {
-    QFETCH(bool, byEscape);
+    QFETCH(QString, how);
 
     QProcess server;
     prepare(server);
@@ -149,8 +169,10 @@ void tst_MotletServer::servesAndEnds()
         QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
     }
 
-    if (byEscape)
+    if (how == QLatin1String("escape"))
         x.pressKey(window, XK_Escape);
+    else if (how == QLatin1String("ctrl+q"))
+        x.typeChord(window, { XK_Control_L, XK_q });
     else
         x.requestClose(window);
     QVERIFY(finish(server, 0));
@@ -247,6 +269,314 @@ void tst_MotletServer::listenFailureExitsWithOne()
     QVERIFY(server.state() == QProcess::Running);
     x.pressKey(box, XK_Return);
     QVERIFY(finish(server, 1));
+}
+
+bool tst_MotletServer::startWindow(QProcess &server, xcb_window_t *window, quint16 *port)
+{
+    server.start();
+    if (!server.waitForStarted())
+        return false;
+    QList<ProcInfo::ListeningSocket> sockets;
+    QDeadlineTimer deadline(10000);
+    while ((sockets = ProcInfo::listeningSockets(server.processId())).isEmpty() && !deadline.hasExpired())
+        QTest::qWait(50);
+    if (sockets.isEmpty())
+        return false;
+    *port = sockets.at(0).port;
+    *window = x.waitForWindow("Motlet Server 2", 10000);
+    return *window != 0;
+}
+
+void tst_MotletServer::windowIdentity_data()
+{
+    QTest::addColumn<bool>("themeIcon");
+
+    QTest::newRow("built-in icon") << false;
+    QTest::newRow("installed theme icon") << true;
+}
+
+void tst_MotletServer::windowIdentity()
+{
+    QFETCH(bool, themeIcon);
+
+    // The desktop ties a window to its menu entry by its class, and shows
+    // the icon the window names. The icon comes from the icon theme where
+    // it is installed (here a plain blue one), else from the program.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    if (themeIcon) {
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("icons/hicolor/scalable/apps")));
+        QFile index(data.filePath(QStringLiteral("icons/hicolor/index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+                    "[scalable/apps]\nSize=128\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        index.close();
+        QFile svg(data.filePath(QStringLiteral("icons/hicolor/scalable/apps/net.motlet.MotletServer.svg")));
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                  "<rect width=\"64\" height=\"64\" fill=\"#0000ff\"/></svg>");
+    }
+    QProcess server;
+    prepare(server);
+    QProcessEnvironment env = server.processEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.filePath(QStringLiteral("home")));
+    server.setProcessEnvironment(env);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+
+    // WM_CLASS: the instance, then the class, which the menu entry names.
+    const QByteArray wmClass = x.property(window, "WM_CLASS");
+    const QList<QByteArray> parts = wmClass.split('\0');
+    QCOMPARE(parts.size(), 3);
+    QFile entry(QStringLiteral(MOTLET_SOURCE_DIR "/dist/net.motlet.MotletServer.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QByteArray entryText = entry.readAll();
+    QVERIFY(entryText.contains("\nStartupWMClass=" + parts.at(1) + '\n'));
+    QCOMPARE(parts.at(1), QByteArray("motlet-server"));
+
+    // _NET_WM_ICON: images, each its width, its height and its ARGB pixels.
+    const QByteArray icon = x.property(window, "_NET_WM_ICON");
+    const quint32 *words = reinterpret_cast<const quint32 *>(icon.constData());
+    const qsizetype count = icon.size() / 4;
+    QImage largest;
+    QList<int> sizes;
+    for (qsizetype at = 0; at + 2 <= count;) {
+        const int width = int(words[at]);
+        const int height = int(words[at + 1]);
+        QVERIFY(width > 0 && height > 0 && at + 2 + qsizetype(width) * height <= count);
+        sizes << width;
+        if (width > largest.width()) {
+            largest = QImage(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                memcpy(largest.scanLine(y), words + at + 2 + qsizetype(y) * width, size_t(width) * 4);
+        }
+        at += 2 + qsizetype(width) * height;
+    }
+    QVERIFY2(!largest.isNull(), "the window names no icon");
+    if (themeIcon) {
+        QCOMPARE(largest.pixel(largest.width() / 2, largest.height() / 2), qRgb(0, 0, 255));
+    } else {
+        // The built-in images, just as they are drawn.
+        QVERIFY2(sizes.contains(16) && sizes.contains(128), qPrintable(QString::number(sizes.size())));
+        const QImage expected = QImage(QStringLiteral(MOTLET_SOURCE_DIR "/dist/icons/net.motlet.MotletServer-%1.png")
+                                           .arg(largest.width()))
+                                        .convertToFormat(QImage::Format_ARGB32);
+        // The toolkit hands the images over premultiplied and back, which
+        // rounds the colour of pixels that are nearly transparent.
+        QCOMPARE(largest.size(), expected.size());
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb seen = largest.pixel(x, y);
+                const QRgb drawn = expected.pixel(x, y);
+                const int tolerance = qAlpha(drawn) < 32 ? 255 : 4;
+                if (qAbs(qAlpha(seen) - qAlpha(drawn)) > 1 || qAbs(qRed(seen) - qRed(drawn)) > tolerance
+                    || qAbs(qGreen(seen) - qGreen(drawn)) > tolerance
+                    || qAbs(qBlue(seen) - qBlue(drawn)) > tolerance)
+                    ++differing;
+            }
+        }
+        QCOMPARE(differing, 0);
+    }
+
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
+}
+
+void tst_MotletServer::portCanBeCopied_data()
+{
+    QTest::addColumn<bool>("byMouse");
+
+    QTest::newRow("keyboard") << false;
+    QTest::newRow("double-click") << true;
+}
+
+void tst_MotletServer::portCanBeCopied()
+{
+    QFETCH(bool, byMouse);
+
+    QProcess server;
+    prepare(server);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+
+    // The program may still be starting when the first keys come: try again
+    // until the clipboard holds what was selected, or the time is up.
+    QString copied;
+    QDeadlineTimer deadline(15000);
+    do {
+        if (byMouse) {
+            // On the port's last digit, as the user sees it: the first line of
+            // text ends with the port and a full stop.
+            QPoint origin;
+            const QImage shown = x.grab(window, &origin);
+            QVERIFY(!shown.isNull());
+            auto inked = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 96; };
+            auto rowInked = [&](int y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    if (inked(x, y))
+                        return true;
+                }
+                return false;
+            };
+            int top = 0;
+            while (top < shown.height() && !rowInked(top))
+                ++top;
+            int bottom = top;
+            while (bottom < shown.height() && rowInked(bottom))
+                ++bottom;
+            int right = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (inked(x, y))
+                        right = qMax(right, x);
+            QVERIFY2(top < bottom && right > 0, "no text in the window");
+            x.doubleClick(window, origin + QPoint(right - (bottom - top) / 2, (top + bottom) / 2));
+        } else {
+            // The status text takes the focus first; from the end of its first
+            // line, back over the full stop, then the word before.
+            x.typeChord(window, { XK_Control_L, XK_Home });
+            x.typeChord(window, { XK_End });
+            x.typeChord(window, { XK_Left });
+            x.typeChord(window, { XK_Control_L, XK_Shift_L, XK_Left });
+        }
+        x.typeChord(window, { XK_Control_L, XK_c });
+        QTest::qWait(200);
+        copied = x.clipboardText(2000);
+    } while (copied != QString::number(port) && !deadline.hasExpired());
+    QCOMPARE(copied, QString::number(port));
+
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
+}
+
+bool tst_MotletServer::startAccessibility(QProcess &bus, QProcessEnvironment *env)
+{
+    bus.setProgram(QStringLiteral("dbus-daemon"));
+    bus.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address=1") });
+    bus.start();
+    if (!bus.waitForStarted() || !bus.waitForReadyRead(5000)) {
+        qWarning("dbus-daemon did not start");
+        return false;
+    }
+    const QString address = QString::fromLatin1(bus.readLine().trimmed());
+    env->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env->insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    return !address.isEmpty();
+}
+
+QByteArray tst_MotletServer::readAccessible(const QProcessEnvironment &env, const QStringList &arguments)
+{
+    // Debian's Python, which has the bindings, before any other on the path.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+            ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    QProcess reader;
+    reader.setProcessEnvironment(env);
+    reader.start(python, QStringList{ QStringLiteral(MOTLET_SOURCE_DIR "/tests/accessible_tree.py"),
+                                      QStringLiteral("motlet-server") } + arguments);
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+        qWarning("reading the accessible objects failed: %s", reader.readAllStandardError().constData());
+        return QByteArray();
+    }
+    return reader.readAllStandardOutput();
+}
+
+void tst_MotletServer::accessibleNames()
+{
+    // What a screen reader hears, through the accessibility bus.
+    QProcess bus;
+    QProcess server;
+    prepare(server);
+    QProcessEnvironment env = server.processEnvironment();
+    QVERIFY(startAccessibility(bus, &env));
+    server.setProcessEnvironment(env);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+
+    const QByteArray tree = readAccessible(env, {});
+    const QList<QByteArray> objects = tree.split('\n');
+    QVERIFY2(objects.contains("dialog\tMotlet Server 2"), tree.constData());
+    QVERIFY2(objects.contains("label\tServer status"), tree.constData());
+    QVERIFY2(objects.contains("text\tDelivery log"), tree.constData());
+
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
+    bus.terminate();
+    QVERIFY(bus.waitForFinished(5000));
+}
+
+void tst_MotletServer::withoutADisplay_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QByteArray>("what");
+
+    QTest::newRow("none at all") << QString() << QByteArray("there is no display");
+    QTest::newRow("one that is not there") << QStringLiteral(":4711")
+                                           << QByteArray("cannot connect to the display \":4711\"");
+}
+
+void tst_MotletServer::withoutADisplay()
+{
+    QFETCH(QString, display);
+    QFETCH(QByteArray, what);
+
+    // As over ssh: one line that says what is wrong and how to serve
+    // without a window, then exit status 1; no abort.
+    QProcess server;
+    prepare(server);
+    QProcessEnvironment env = server.processEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    if (display.isEmpty())
+        env.remove(QStringLiteral("DISPLAY"));
+    else
+        env.insert(QStringLiteral("DISPLAY"), display);
+    server.setProcessEnvironment(env);
+    server.start();
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 1);
+    QCOMPARE(server.readAllStandardOutput(), QByteArray());
+    const QByteArray err = server.readAllStandardError();
+    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
+    QVERIFY2(err.startsWith("motlet-server: " + what), err.constData());
+    QVERIFY2(err.contains("QT_QPA_PLATFORM=offscreen"), err.constData());
+
+    // And the advice serves.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    server.setProcessEnvironment(env);
+    server.start();
+    QVERIFY(server.waitForStarted());
+    QList<ProcInfo::ListeningSocket> sockets;
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    QVERIFY(sayingIndexOf(fetch(sockets.at(0).port)) >= 0);
+    server.kill();
+    server.waitForFinished();
+}
+
+void tst_MotletServer::startMessagesStillShow()
+{
+    // What the toolkit says while the display opens is held back only to
+    // be dropped if it cannot open; once it has, the messages go out.
+    QProcess server;
+    prepare(server);
+    QProcessEnvironment env = server.processEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    server.setProcessEnvironment(env);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+    x.pressKey(window, XK_Escape);
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 0);
+    const QByteArray err = server.readAllStandardError();
+    QVERIFY2(err.contains("XDG_RUNTIME_DIR not set"), err.constData());
 }
 
 void tst_MotletServer::windowWorksWhileDescriptorsRunOut()

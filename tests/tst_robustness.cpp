@@ -272,9 +272,10 @@ void tst_Robustness::logCatchesUpAfterAFlood()
     QElapsedTimer timer;
     timer.start();
     {
-        Load load(port(), { "--total", "10000", "--concurrency", "100", "--timeout-ms", "10000" });
+        // Long enough for a few of the log's paints while busy.
+        Load load(port(), { "--total", "30000", "--concurrency", "100", "--timeout-ms", "10000" });
         QTRY_VERIFY_WITH_TIMEOUT(load.process.state() == QProcess::NotRunning, 60000);
-        QCOMPARE(load.report().value("deliveries"), 10000);
+        QCOMPARE(load.report().value("deliveries"), 30000);
     }
     const qint64 elapsed = timer.elapsed();
     // The pane keeps being painted during the flood, at most once a frame.

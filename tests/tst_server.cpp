@@ -88,6 +88,8 @@ private slots:
     void statusTextOfAShortPort();
     void windowTitleAndWidgets();
     void quitIsCentredAndNeverDefault();
+    void tabLeavesTheLog_data();
+    void tabLeavesTheLog();
     void returnDoesNotClose_data();
     void returnDoesNotClose();
     void closingEndsTheLoopWithZero_data();
@@ -503,6 +505,38 @@ void tst_Server::quitIsCentredAndNeverDefault()
     QTextEdit *history = server->findChild<QTextEdit *>();
     QVERIFY(label->geometry().bottom() < quit->geometry().top());
     QVERIFY(quit->geometry().bottom() < history->geometry().top());
+}
+
+void tst_Server::tabLeavesTheLog_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("next");
+
+    // The focus goes round: status text, Quit, log.
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "label";
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "quit";
+}
+
+void tst_Server::tabLeavesTheLog()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, next);
+
+    // A keyboard user can leave the log, and reach the status text to
+    // select the port.
+    server->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(server.get()));
+    QTextEdit *history = server->findChild<QTextEdit *>();
+    history->setFocus();
+    QTRY_VERIFY(history->hasFocus());
+    QTest::keyClick(history, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(!history->toPlainText().contains(QLatin1Char('\t')));
+    QWidget *expected = next == QLatin1String("label")
+            ? static_cast<QWidget *>(server->findChild<QLabel *>())
+            : static_cast<QWidget *>(server->findChild<QPushButton *>());
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
 }
 
 void tst_Server::returnDoesNotClose_data()

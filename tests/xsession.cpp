@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include <xcb/xtest.h>
+
 XSession::~XSession()
 {
     if (m_connection)
@@ -139,11 +141,16 @@ xcb_keycode_t XSession::keycodeOf(xcb_keysym_t keysym)
     return 0;
 }
 
-void XSession::pressKey(xcb_window_t window, xcb_keysym_t keysym)
+void XSession::takeFocus(xcb_window_t window)
 {
     // There is no window manager to hand out the focus, so take it for the
     // window, as a click on it would.
     xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+}
+
+void XSession::pressKey(xcb_window_t window, xcb_keysym_t keysym)
+{
+    takeFocus(window);
     xcb_key_press_event_t event;
     memset(&event, 0, sizeof(event));
     event.detail = keycodeOf(keysym);
@@ -173,6 +180,35 @@ void XSession::requestClose(xcb_window_t window)
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+}
+
+void XSession::typeChord(xcb_window_t window, const QList<xcb_keysym_t> &keysyms)
+{
+    takeFocus(window);
+    xcb_flush(m_connection);
+    // Let the focus arrive before the keys do.
+    QThread::msleep(100);
+    for (xcb_keysym_t keysym : keysyms)
+        xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycodeOf(keysym), XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+    for (int i = int(keysyms.size()) - 1; i >= 0; --i)
+        xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycodeOf(keysyms.at(i)), XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+void XSession::doubleClick(xcb_window_t window, const QPoint &onScreen)
+{
+    takeFocus(window);
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,
+                        int16_t(onScreen.x()), int16_t(onScreen.y()), 0);
+    xcb_flush(m_connection);
+    QThread::msleep(100);
+    for (int i = 0; i < 2; ++i) {
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
     xcb_flush(m_connection);
 }
 
@@ -208,6 +244,79 @@ void XSession::click(xcb_window_t window, int x, int y, int button)
                        reinterpret_cast<const char *>(&event));
     }
     xcb_flush(m_connection);
+}
+
+QImage XSession::grab(xcb_window_t window, QPoint *onScreen)
+{
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr), &free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> origin(
+        xcb_translate_coordinates_reply(m_connection,
+                                        xcb_translate_coordinates(m_connection, window, m_root, 0, 0),
+                                        nullptr),
+        &free);
+    if (!geometry || !origin)
+        return QImage();
+    *onScreen = QPoint(origin->dst_x, origin->dst_y);
+    // The screen is 24 bits deep: each pixel comes as 32 bits, blue first.
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          geometry->width, geometry->height, ~0u),
+                            nullptr),
+        &free);
+    if (!image || xcb_get_image_data_length(image.get()) < geometry->width * geometry->height * 4)
+        return QImage();
+    return QImage(xcb_get_image_data(image.get()), geometry->width, geometry->height,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+QByteArray XSession::property(xcb_window_t window, const char *name)
+{
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, window, atom(name),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
+                               nullptr),
+        &free);
+    if (!reply)
+        return QByteArray();
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+QString XSession::clipboardText(int timeoutMs)
+{
+    // The clipboard is held by the program that copied; it hands the text
+    // to a window that asks for it, into a property of that window.
+    if (!m_requestor) {
+        m_requestor = xcb_generate_id(m_connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_requestor, m_root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+    }
+    const xcb_atom_t target = atom("MOTLET_CLIPBOARD");
+    xcb_convert_selection(m_connection, m_requestor, atom("CLIPBOARD"), atom("UTF8_STRING"), target,
+                          XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&free)> event(xcb_poll_for_event(m_connection),
+                                                                    &free);
+        if (!event) {
+            QThread::msleep(10);
+            continue;
+        }
+        if ((event->response_type & ~0x80) != XCB_SELECTION_NOTIFY)
+            continue;
+        const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event.get());
+        if (notify->property == XCB_NONE)
+            return QString();
+        return QString::fromUtf8(property(m_requestor, "MOTLET_CLIPBOARD"));
+    }
+    return QString();
 }
 
 quint32 XSession::pixel(xcb_window_t window, int x, int y)

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+#include "sayingfetch.h"
+
+#include <QDataStream>
+#include <QHostInfo>
+#include <QTcpSocket>
+
+namespace {
+
+// The largest frame is a 16-bit block size and the 65,535 bytes it can
+// announce; one byte more shows whether anything follows it. The socket
+// buffers no more than this, whatever the server sends.
+constexpr qint64 readLimit = 2 + 65535 + 1;
+
+} // namespace
+
+SayingFetch::SayingFetch(QObject *parent)
+    : QObject(parent)
+{
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, &SayingFetch::timedOut);
+}
+
+SayingFetch::~SayingFetch()
+{
+    if (lookupId != -1)
+        QHostInfo::abortHostLookup(lookupId);
+}
+
+void SayingFetch::start(const QString &host, quint16 port, int timeoutMs)
+{
+    if (state != Idle)
+        return;
+    this->port = port;
+    timer.start(timeoutMs);
+    QHostAddress address;
+    if (address.setAddress(host)) {
+        addresses = { address };
+        state = Connecting;
+        connectToNextAddress(QString());
+        return;
+    }
+    state = LookingUp;
+    lookupId = QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) { lookedUp(info); });
+}
+
+void SayingFetch::abort()
+{
+    if (isRunning())
+        finish();
+    state = Done;
+}
+
+void SayingFetch::lookedUp(const QHostInfo &info)
+{
+    lookupId = -1;
+    if (state != LookingUp)
+        return;
+    if (info.error() == QHostInfo::HostNotFound)
+        return fail(HostNotFound, info.errorString());
+    if (info.error() != QHostInfo::NoError)
+        return fail(LookupFailed, info.errorString());
+    addresses = info.addresses();
+    if (addresses.isEmpty())
+        return fail(HostNotFound, tr("no address"));
+    state = Connecting;
+    connectToNextAddress(QString());
+}
+
+void SayingFetch::connectToNextAddress(const QString &lastError)
+{
+    if (socket) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+    if (addresses.isEmpty())
+        return fail(ConnectFailed, lastError);
+    socket = new QTcpSocket(this);
+    socket->setReadBufferSize(readLimit);
+    connect(socket, &QTcpSocket::connected, this, [this] {
+        state = Reading;
+        readFrame();
+    });
+    connect(socket, &QIODevice::readyRead, this, &SayingFetch::readFrame);
+    connect(socket, &QAbstractSocket::disconnected, this, &SayingFetch::streamEnded);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &SayingFetch::socketError);
+    socket->connectToHost(addresses.takeFirst(), port);
+}
+
+void SayingFetch::socketError()
+{
+    if (state == Connecting)
+        connectToNextAddress(socket->errorString());
+    else if (state == Reading)
+        streamEnded();
+}
+
+void SayingFetch::readFrame()
+{
+    if (state != Reading)
+        return;
+    const qint64 available = socket->bytesAvailable();
+    QDataStream in(socket);
+    in.setVersion(QDataStream::Qt_4_0);
+
+    // Look at the header first, and put it back until the whole frame is
+    // there; then check it before the string is read.
+    in.startTransaction();
+    quint16 blockSize = 0;
+    quint32 byteCount = 0;
+    in >> blockSize;
+    if (in.status() != QDataStream::Ok) {
+        in.rollbackTransaction();
+        return;
+    }
+    expectedBytes = 2 + qint64(blockSize);
+    if (available < expectedBytes) {
+        in.rollbackTransaction();
+        return;
+    }
+    if (blockSize < 4) {
+        in.rollbackTransaction();
+        return fail(Malformed, tr("a block of %1 bytes cannot hold a string").arg(blockSize));
+    }
+    in >> byteCount;
+    in.rollbackTransaction();
+    if (byteCount == 0xffffffffu)
+        return fail(Malformed, tr("a null string instead of a saying"));
+    if (byteCount > quint32(blockSize) - 4)
+        return fail(Malformed, tr("the string's %1 bytes exceed the block of %2")
+                                   .arg(byteCount).arg(blockSize));
+    if (byteCount % 2 != 0)
+        return fail(Malformed, tr("the string has an odd byte count, %1").arg(byteCount));
+    if (quint32(blockSize) != 4 + byteCount)
+        return fail(Malformed, tr("the block size %1 does not match a string of %2 bytes")
+                                   .arg(blockSize).arg(byteCount));
+
+    QString saying;
+    in.startTransaction();
+    in >> blockSize >> saying;
+    if (!in.commitTransaction())
+        return fail(Malformed, tr("the string cannot be read"));
+    // Only what is already here is looked at: the buffer holds at most one
+    // byte beyond the largest frame, so no count is given.
+    if (available > expectedBytes && !trailingBytesAllowed)
+        return fail(Malformed, tr("more bytes follow the frame"));
+    finish();
+    emit fetched(saying);
+}
+
+void SayingFetch::streamEnded()
+{
+    if (state == Connecting)
+        return connectToNextAddress(socket->errorString());
+    if (state != Reading)
+        return;
+    // Whatever arrived before the end is still in the buffer.
+    readFrame();
+    if (state != Reading)
+        return;
+    const qint64 received = socket->bytesAvailable();
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError
+        || socket->error() == QAbstractSocket::UnknownSocketError)
+        fail(ClosedEarly, tr("the connection closed after %1 of %2 bytes")
+                              .arg(received).arg(expectedBytes));
+    else
+        fail(ClosedEarly, tr("the connection was lost after %1 of %2 bytes: %3")
+                              .arg(received).arg(expectedBytes).arg(socket->errorString()));
+}
+
+void SayingFetch::timedOut()
+{
+    switch (state) {
+    case LookingUp:
+        fail(LookupTimedOut, QString());
+        break;
+    case Connecting:
+        fail(ConnectTimedOut, QString());
+        break;
+    case Reading:
+        fail(FrameTimedOut, QString());
+        break;
+    case Idle:
+    case Done:
+        break;
+    }
+}
+
+void SayingFetch::fail(Failure failure, const QString &reason)
+{
+    finish();
+    emit failed(failure, reason);
+}
+
+void SayingFetch::finish()
+{
+    state = Done;
+    timer.stop();
+    if (lookupId != -1) {
+        QHostInfo::abortHostLookup(lookupId);
+        lookupId = -1;
+    }
+    if (socket) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "desktopstart.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+static const char programName[] = "motlet-server";
+static const char desktopFileName[] = "net.motlet.MotletServer";
+
+namespace {
+
+// A message the toolkit gave while the application object was being made.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+QList<HeldMessage> heldMessages;
+
+// Without a display the toolkit warns twice, then aborts with advice to
+// reinstall the program, which would not help.
+void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        const QByteArray display = qgetenv("DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        QByteArray what;
+        if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+            what = "cannot start the window system \"" + platform + "\"";
+        else if (display.isEmpty() && wayland.isEmpty())
+            what = "there is no display to show the window on (DISPLAY is not set)";
+        else if (platform.startsWith("wayland") || (display.isEmpty() && !wayland.isEmpty()))
+            what = "cannot connect to the display \"" + (wayland.isEmpty() ? "wayland-0" : wayland) + "\"";
+        else
+            what = "cannot connect to the display \"" + display + "\"";
+        std::fprintf(stderr, "%s: %s; to serve without a window, run QT_QPA_PLATFORM=offscreen %s\n",
+                     programName, what.constData(), programName);
+        std::fflush(stderr);
+        // The toolkit is half made: leave at once, running no destructors.
+        std::_Exit(1);
+    }
+    // Any other fatal message ends the program right after this: say it
+    // now, as the program would without this watch.
+    if (type == QtFatalMsg) {
+        qInstallMessageHandler(previousHandler);
+        qt_message_output(type, context, text);
+        return;
+    }
+    heldMessages.append({ type, context.file, context.line, context.function, context.category, text });
+}
+
+} // namespace
+
+DesktopStart::DesktopStart()
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(programName));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MOTLET_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Motlet"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("motlet.net"));
+    // The app id on Wayland, and the menu entry a desktop matches the window to.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));
+    previousHandler = qInstallMessageHandler(holdStartMessages);
+}
+
+void DesktopStart::finish()
+{
+    qInstallMessageHandler(previousHandler);
+    // The display opened: what the toolkit said on the way goes out as usual.
+    for (const HeldMessage &message : std::as_const(heldMessages)) {
+        const QMessageLogContext context(message.file.constData(), message.line,
+                                         message.function.constData(), message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+    heldMessages.clear();
+
+    // The installed theme's icon, or the one built in where it is not installed.
+    QIcon builtIn;
+    for (int size : { 16, 24, 32, 48, 64, 128 })
+        builtIn.addFile(QStringLiteral(":/icons/net.motlet.MotletServer-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(desktopFileName), builtIn));
+}

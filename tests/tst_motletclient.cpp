@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+#include "accessibilitybus.h"
+#include "procinfo.h"
+#include "qsayings.h"
+#include "testwarnings.h"
+#include "xsession.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include <X11/keysym.h>
+
+namespace {
+
+// A property of a window as raw bytes, read over a connection of our own.
+QByteArray windowProperty(const QString &display, xcb_window_t window, const char *name)
+{
+    xcb_connection_t *connection = xcb_connect(display.toLatin1().constData(), nullptr);
+    QByteArray value;
+    if (!xcb_connection_has_error(connection)) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name),
+                                  nullptr),
+            &free);
+        if (atom) {
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
+                xcb_get_property_reply(connection,
+                                       xcb_get_property(connection, 0, window, atom->atom,
+                                                        XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                                       nullptr),
+                &free);
+            if (reply)
+                value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                                   xcb_get_property_value_length(reply.get()));
+        }
+    }
+    xcb_disconnect(connection);
+    return value;
+}
+
+} // namespace
+
+class tst_MotletClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void fetchesFromTheRealServer_data();
+    void fetchesFromTheRealServer();
+    void windowIdentity();
+
+private:
+    void prepare(QProcess &process, const QString &program);
+    bool finish(QProcess &process, int expectedCode);
+    QList<AccessibilityBus::Node> waitForTree(const std::function<bool(const QList<AccessibilityBus::Node> &)> &ready);
+
+    XSession x;
+    AccessibilityBus bus;
+    QTemporaryDir runtimeDir;
+    QTemporaryDir configDir;
+};
+
+void tst_MotletClient::initTestCase()
+{
+    TestSupport::failOnUnexpectedWarnings();
+    QString error;
+    QVERIFY2(x.start(&error), qPrintable(error));
+    QVERIFY2(bus.start(&error), qPrintable(error));
+    QVERIFY(runtimeDir.isValid());
+    QVERIFY(configDir.isValid());
+    QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_MotletClient::init()
+{
+    TestSupport::failOnUnexpectedWarnings();
+}
+
+void tst_MotletClient::prepare(QProcess &process, const QString &program)
+{
+    // A desktop session's environment: its own display, runtime and
+    // settings directories, and a session bus with the accessibility bus.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir.path());
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (program != QLatin1String(MOTLET_SERVER_BINARY))
+        bus.prepareProgram(&env);
+    process.setProcessEnvironment(env);
+    process.setProgram(program);
+}
+
+bool tst_MotletClient::finish(QProcess &process, int expectedCode)
+{
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("the program did not end");
+        return false;
+    }
+    const QByteArray err = process.readAllStandardError();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != expectedCode) {
+        qWarning("exit status %d (crashed: %d), stderr \"%s\"", process.exitCode(),
+                 process.exitStatus() == QProcess::CrashExit, err.constData());
+        return false;
+    }
+    return true;
+}
+
+QList<AccessibilityBus::Node> tst_MotletClient::waitForTree(
+    const std::function<bool(const QList<AccessibilityBus::Node> &)> &ready)
+{
+    QList<AccessibilityBus::Node> nodes;
+    QString error;
+    (void)QTest::qWaitFor([&] {
+        nodes = bus.tree(QStringLiteral("motlet-client-gui"), &error);
+        return ready(nodes);
+    }, 15000);
+    if (!ready(nodes))
+        qWarning("%s", qPrintable(error));
+    return nodes;
+}
+
+void tst_MotletClient::fetchesFromTheRealServer_data()
+{
+    QTest::addColumn<bool>("byEscape");
+
+    QTest::newRow("Esc") << true;
+    QTest::newRow("window close") << false;
+}
+
+void tst_MotletClient::fetchesFromTheRealServer()
+{
+    QFETCH(bool, byEscape);
+    QFile::remove(configDir.path() + QStringLiteral("/Motlet/motlet-client-gui.conf"));
+
+    QProcess server;
+    prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
+    server.start();
+    QVERIFY(server.waitForStarted());
+    QList<ProcInfo::ListeningSocket> sockets;
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    const QByteArray port = QByteArray::number(sockets.at(0).port);
+
+    QProcess client;
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    client.start();
+    QVERIFY(client.waitForStarted());
+    const xcb_window_t window = x.waitForWindow("Motlet Client", 10000);
+    QVERIFY(window);
+
+    // What a screen reader finds: named fields, the host's label, and the
+    // first status text.
+    auto find = [](const QList<AccessibilityBus::Node> &nodes, const QString &role,
+                   const QString &name) -> const AccessibilityBus::Node * {
+        for (const AccessibilityBus::Node &node : nodes) {
+            if (node.role == role && (name.isNull() || node.name == name))
+                return &node;
+        }
+        return nullptr;
+    };
+    QList<AccessibilityBus::Node> nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        return find(nodes, QStringLiteral("text"), QStringLiteral("Port")) != nullptr;
+    });
+    const AccessibilityBus::Node *portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField);
+    QCOMPARE(portField->text, QString());
+    const AccessibilityBus::Node *hostField = find(nodes, QStringLiteral("text"), QStringLiteral("Host"));
+    QVERIFY(hostField);
+    QCOMPARE(hostField->text, QStringLiteral("localhost"));
+    const AccessibilityBus::Node *hostCombo = find(nodes, QStringLiteral("combo box"), QString());
+    QVERIFY(hostCombo);
+    QCOMPARE(hostCombo->labelledBy, QStringList{ QStringLiteral("Host:") });
+    const QString firstStatus = QStringLiteral("Start the Motlet Server, then type the port its window shows and press Fetch.");
+    QVERIFY(find(nodes, QStringLiteral("label"), firstStatus));
+
+    // The port field has the focus once the window has it (a key that
+    // types nothing gives it the focus, as a click would); type the port
+    // the server listens on, and press Return.
+    x.pressKey(window, XK_Shift_L);
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+        return field && field->focused;
+    });
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField && portField->focused);
+    for (char digit : port)
+        x.pressKey(window, xcb_keysym_t(XK_0 + (digit - '0')));
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+        return field && field->text == QString::fromLatin1(port);
+    });
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField);
+    QCOMPARE(portField->text, QString::fromLatin1(port));
+    x.pressKey(window, XK_Return);
+    const AccessibilityBus::Node *status = nullptr;
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        for (const char *saying : sayings) {
+            if (find(nodes, QStringLiteral("label"), QString::fromLatin1(saying)))
+                return true;
+        }
+        return false;
+    });
+    for (const char *saying : sayings) {
+        if (!status)
+            status = find(nodes, QStringLiteral("label"), QString::fromLatin1(saying));
+    }
+    QVERIFY2(status, "no saying in the window");
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField);
+    QCOMPARE(portField->text, QString::fromLatin1(port));
+
+    if (byEscape)
+        x.pressKey(window, XK_Escape);
+    else
+        x.requestClose(window);
+    QVERIFY(finish(client, 0));
+
+    // The next start offers the host and port of that fetch.
+    QSettings settings(configDir.path() + QStringLiteral("/Motlet/motlet-client-gui.conf"),
+                       QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("port")).toString(), QString::fromLatin1(port));
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    client.start();
+    QVERIFY(client.waitForStarted());
+    const xcb_window_t again = x.waitForWindow("Motlet Client", 10000);
+    QVERIFY(again);
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+        return field && field->text == QString::fromLatin1(port);
+    });
+    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+    QVERIFY(portField);
+    QCOMPARE(portField->text, QString::fromLatin1(port));
+    x.pressKey(again, XK_Escape);
+    QVERIFY(finish(client, 0));
+
+    const xcb_window_t serverWindow = x.waitForWindow("Motlet Server 2", 10000);
+    QVERIFY(serverWindow);
+    x.pressKey(serverWindow, XK_Escape);
+    QVERIFY(finish(server, 0));
+}
+
+void tst_MotletClient::windowIdentity()
+{
+    QProcess client;
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    client.start();
+    QVERIFY(client.waitForStarted());
+    const xcb_window_t window = x.waitForWindow("Motlet Client", 10000);
+    QVERIFY(window);
+
+    // The built-in icon: the theme has none installed here.
+    const QByteArray icon = windowProperty(x.display(), window, "_NET_WM_ICON");
+    QVERIFY2(icon.size() > 8, qPrintable(QString::number(icon.size())));
+    const QByteArray wmClass = windowProperty(x.display(), window, "WM_CLASS");
+    // Instance and class, as the menu entry's StartupWMClass names it.
+    QCOMPARE(wmClass, QByteArray("motlet-client-gui\0motlet-client-gui\0", 36));
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(client, 0));
+}
+
+QTEST_GUILESS_MAIN(tst_MotletClient)
+#include "tst_motletclient.moc"
