@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "desktopstart.h"
 #include "server.h"
 
@@ -9,7 +10,8 @@
 
 int main(int argc, char *argv[])
 {
-    DesktopStart desktop;
+    DesktopStart desktop("motlet-server", "net.motlet.MotletServer",
+                         "to serve without a window, run QT_QPA_PLATFORM=offscreen motlet-server");
     QApplication app(argc, argv);
     desktop.finish();
     // Painting hands large fills to the global thread pool, and every new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server.h"
 #include "deliverylog.h"
 #include "listener.h"

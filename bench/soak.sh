@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A long run of well-behaved and hostile clients against one windowed server
 # under Xvfb; prints the server's memory, CPU time and open descriptors every
 # 30 s, the generator's report, and checks the server still answers.

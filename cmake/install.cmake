@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a desktop installs: the two programs, a menu entry with its icon, the
 # AppStream metainfo and the manual pages. The tools and tests stay behind.
 include(GNUInstallDirs)
@@ -14,6 +15,13 @@ if(UNIX AND NOT APPLE)
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
         install(FILES dist/${appId}.svg
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        # The renderings too, one per size: the toolkit reads an SVG icon
+        # only with its SVG plugin, and a desktop picks the size it shows.
+        foreach(size 16 24 32 48 64 128)
+            install(FILES dist/icons/${appId}-${size}.png
+                    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+                    RENAME ${appId}.png)
+        endforeach()
         install(FILES dist/${appId}.metainfo.xml
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     endforeach()
@@ -53,11 +61,19 @@ another.
 
 Clients that fetch and show the sayings come with it, among them
 motlet-client for the command line.")
-# The window cannot start without the toolkit's platform plugins, which
-# the programs do not link to. Qt 5 has its X11 plugin in libqt5gui5.
+# The toolkit loads plugins the programs do not link to: the platform
+# plugins, without which the window cannot start (Qt 5 has its X11 plugin in
+# libqt5gui5), and the SVG plugin, which reads the scalable icon the window
+# takes from the icon theme.
 if(QT_VERSION_MAJOR EQUAL 6)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5svg5")
 endif()
+# The toolkit finds icons in the hicolor theme only where the theme itself
+# (its index.theme) is installed; without it the windows show the icons
+# built into the programs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 # Debian wants the copyright file and the changelog under /usr/share/doc,
 # but only in the package: they go in a component of their own that a plain
 # "cmake --install" leaves out and the package takes besides everything else.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing for a purpose:
 #   build  - compile and run the server
 #   test   - build, plus what the test suite needs
@@ -12,8 +13,10 @@ set -euo pipefail
 
 purpose=${1:-build}
 # The window's tests: an X server and its test extension, a session bus and
-# the accessibility bus with its Python bindings.
-testPackages=(xvfb libxcb1-dev libxcb-xtest0-dev x11proto-dev iproute2 desktop-file-utils appstream
+# the accessibility bus with its Python bindings; the install test reads the
+# windows' icons (xprop) from icon themes it builds on hicolor's.
+installCheckPackages=(xvfb x11-utils hicolor-icon-theme iproute2 desktop-file-utils appstream)
+testPackages=("${installCheckPackages[@]}" libxcb1-dev libxcb-xtest0-dev x11proto-dev
               dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0 python3-gi)
 # libqt6svg6 reads the installed SVG icon for the window.
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libqt6svg6)
@@ -21,7 +24,7 @@ case "$purpose" in
 build) ;;
 test) packages+=("${testPackages[@]}") ;;
 bench) packages+=("${testPackages[@]}" socat gnuplot-nox procps) ;;
-package) packages+=(dpkg-dev file lintian) ;;
+package) packages+=(dpkg-dev file lintian "${installCheckPackages[@]}") ;;
 screenshot) packages+=(xvfb iproute2 x11-utils x11-apps netpbm) ;;
 *) echo "usage: $0 [build|test|bench|package|screenshot]" >&2; exit 2 ;;
 esac

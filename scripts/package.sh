@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds with Debian's compiler and linker flags,
 # and makes the Debian package with CPack, then checks it: lintian, and
 # what the package must hold and how its programs are built.
@@ -48,13 +49,22 @@ bash tests/install_test.sh --tree "$tree/usr" >/dev/null || fail "the package's 
 doc=$tree/usr/share/doc/motlet-server
 cmp -s "$doc/copyright" dist/copyright || fail "the package lacks dist/copyright as $doc/copyright"
 [[ -f $doc/changelog.Debian.gz ]] || fail "the package lacks its Debian changelog"
-# Qt 6 keeps the X11 and Wayland plugins apart from the libraries.
+# Qt 6 keeps the X11 and Wayland plugins apart from the libraries; either
+# Qt reads the SVG icons only with its SVG plugin.
 # (grep -q reads no further than the match, so it reads from variables
 # here: a writer cut short would fail the pipe.)
+depends=$(dpkg-deb -f "$package" Depends)
 if grep -q 'libQt6Gui' <<<"$(readelf -d "$tree/usr/bin/motlet-server")"; then
-    grep -qw qt6-qpa-plugins <<<"$(dpkg-deb -f "$package" Depends)" ||
+    grep -qw qt6-qpa-plugins <<<"$depends" ||
         fail "the package does not depend on the toolkit's platform plugins (qt6-qpa-plugins)"
+    svgPlugin=libqt6svg6
+else
+    svgPlugin=libqt5svg5
 fi
+grep -qw "$svgPlugin" <<<"$depends" ||
+    fail "the package does not depend on the toolkit's SVG plugin ($svgPlugin), which reads the icons"
+grep -qw hicolor-icon-theme <<<"$(dpkg-deb -f "$package" Recommends)" ||
+    fail "the package does not recommend the icon theme its icons are in (hicolor-icon-theme)"
 for program in "$tree"/usr/bin/*; do
     name=${program##*/}
     dynamic=$(readelf -d "$program")
@@ -78,9 +88,11 @@ if (( installCheck )); then
     mapfile -t files < <(dpkg -L motlet-server | while read -r f; do [[ -f $f ]] && echo "$f"; done)
     (( ${#files[@]} > 0 )) || fail "the package installed no files"
     motlet-client --version >/dev/null || fail "the installed client does not run"
-    status=0
-    QT_QPA_PLATFORM=offscreen timeout 2 motlet-server 2>/dev/null || status=$?
-    (( status == 124 )) || fail "the installed server ended with status $status instead of serving"
+    for program in motlet-server motlet-client-gui; do
+        status=0
+        QT_QPA_PLATFORM=offscreen timeout 2 "$program" 2>/dev/null || status=$?
+        (( status == 124 )) || fail "the installed $program ended with status $status instead of running"
+    done
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq motlet-server >/dev/null
     for f in "${files[@]}"; do
         [[ ! -e $f ]] || fail "$f is left after purging the package"

@@ -23,7 +23,7 @@ server=$!
 startedPid "$server"
 port=$(listeningPort "$server")
 for _ in 1 2 3; do
-    "$build/client/motlet-client" "$port" >/dev/null
+    "$build/clients/cli/motlet-client" "$port" >/dev/null
 done
 
 window=""

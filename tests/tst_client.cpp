@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+#include "preparedprocess.h"
 #include "qsayings.h"
 #include "wireformat.h"
 #include "server.h"
@@ -31,32 +33,6 @@ struct Result
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
-};
-
-// A process that runs a function in the child before the program starts.
-class PreparedProcess : public QProcess
-{
-public:
-    void setPreparation(const std::function<void()> &preparation)
-    {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        setChildProcessModifier(preparation);
-#else
-        this->preparation = preparation;
-#endif
-    }
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-protected:
-    void setupChildProcess() override
-    {
-        if (preparation)
-            preparation();
-    }
-
-private:
-    std::function<void()> preparation;
-#endif
 };
 
 // Runs motlet-client to its end while this thread's event loop goes on, so

@@ -17,36 +17,6 @@
 
 #include <X11/keysym.h>
 
-namespace {
-
-// A property of a window as raw bytes, read over a connection of our own.
-QByteArray windowProperty(const QString &display, xcb_window_t window, const char *name)
-{
-    xcb_connection_t *connection = xcb_connect(display.toLatin1().constData(), nullptr);
-    QByteArray value;
-    if (!xcb_connection_has_error(connection)) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name),
-                                  nullptr),
-            &free);
-        if (atom) {
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> reply(
-                xcb_get_property_reply(connection,
-                                       xcb_get_property(connection, 0, window, atom->atom,
-                                                        XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
-                                       nullptr),
-                &free);
-            if (reply)
-                value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
-                                   xcb_get_property_value_length(reply.get()));
-        }
-    }
-    xcb_disconnect(connection);
-    return value;
-}
-
-} // namespace
-
 class tst_MotletClient : public QObject
 {
     Q_OBJECT
@@ -263,14 +233,16 @@ void tst_MotletClient::windowIdentity()
     QVERIFY(window);
 
     // The built-in icon: the theme has none installed here.
-    const QByteArray icon = windowProperty(x.display(), window, "_NET_WM_ICON");
+    const QByteArray icon = x.property(window, "_NET_WM_ICON");
     QVERIFY2(icon.size() > 8, qPrintable(QString::number(icon.size())));
-    const QByteArray wmClass = windowProperty(x.display(), window, "WM_CLASS");
+    const QByteArray wmClass = x.property(window, "WM_CLASS");
     // Instance and class, as the menu entry's StartupWMClass names it.
     QCOMPARE(wmClass, QByteArray("motlet-client-gui\0motlet-client-gui\0", 36));
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(client, 0));
 }
+
+
 
 QTEST_GUILESS_MAIN(tst_MotletClient)
 #include "tst_motletclient.moc"

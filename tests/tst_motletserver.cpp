@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "accessibilitybus.h"
 #include "fetch.h"
 #include "listener.h"
+#include "preparedprocess.h"
 #include "procinfo.h"
 #include "qsayings.h"
 #include "xsession.h"
@@ -17,6 +20,7 @@
 #include <QTime>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -28,32 +32,6 @@
 #include <unistd.h>
 
 #include <X11/keysym.h>
-
-// A process that runs a function in the child before the program starts.
-class PreparedProcess : public QProcess
-{
-public:
-    void setPreparation(const std::function<void()> &preparation)
-    {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        setChildProcessModifier(preparation);
-#else
-        this->preparation = preparation;
-#endif
-    }
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-protected:
-    void setupChildProcess() override
-    {
-        if (preparation)
-            preparation();
-    }
-
-private:
-    std::function<void()> preparation;
-#endif
-};
 
 class tst_MotletServer : public QObject
 {
@@ -76,16 +54,13 @@ private slots:
     void startMessagesStillShow();
 
     void windowWorksWhileDescriptorsRunOut();
+    void paintingNeedsNoNewDescriptors();
 
 private:
     void prepare(QProcess &process);
     bool finish(QProcess &process, int expectedCode);
     // Starts the program and waits for its window and its port.
     bool startWindow(QProcess &server, xcb_window_t *window, quint16 *port);
-    // A session bus of the test's own, on which the accessibility bus is
-    // found, for the program and a reader of what it tells screen readers.
-    bool startAccessibility(QProcess &bus, QProcessEnvironment *env);
-    QByteArray readAccessible(const QProcessEnvironment &env, const QStringList &arguments);
 
     XSession x;
     QTemporaryDir runtimeDir;
@@ -453,83 +428,74 @@ void tst_MotletServer::portCanBeCopied()
     QVERIFY(finish(server, 0));
 }
 
-bool tst_MotletServer::startAccessibility(QProcess &bus, QProcessEnvironment *env)
-{
-    bus.setProgram(QStringLiteral("dbus-daemon"));
-    bus.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address=1") });
-    bus.start();
-    if (!bus.waitForStarted() || !bus.waitForReadyRead(5000)) {
-        qWarning("dbus-daemon did not start");
-        return false;
-    }
-    const QString address = QString::fromLatin1(bus.readLine().trimmed());
-    env->insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-    env->insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    return !address.isEmpty();
-}
-
-QByteArray tst_MotletServer::readAccessible(const QProcessEnvironment &env, const QStringList &arguments)
-{
-    // Debian's Python, which has the bindings, before any other on the path.
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
-            ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-    QProcess reader;
-    reader.setProcessEnvironment(env);
-    reader.start(python, QStringList{ QStringLiteral(MOTLET_SOURCE_DIR "/tests/accessible_tree.py"),
-                                      QStringLiteral("motlet-server") } + arguments);
-    if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
-        qWarning("reading the accessible objects failed: %s", reader.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return reader.readAllStandardOutput();
-}
-
 void tst_MotletServer::accessibleNames()
 {
     // What a screen reader hears, through the accessibility bus.
-    QProcess bus;
+    AccessibilityBus bus;
+    QString error;
+    QVERIFY2(bus.start(&error), qPrintable(error));
     QProcess server;
     prepare(server);
     QProcessEnvironment env = server.processEnvironment();
-    QVERIFY(startAccessibility(bus, &env));
+    bus.prepareProgram(&env);
     server.setProcessEnvironment(env);
     xcb_window_t window = 0;
     quint16 port = 0;
     QVERIFY(startWindow(server, &window, &port));
 
-    const QByteArray tree = readAccessible(env, {});
-    const QList<QByteArray> objects = tree.split('\n');
-    QVERIFY2(objects.contains("dialog\tMotlet Server 2"), tree.constData());
-    QVERIFY2(objects.contains("label\tServer status"), tree.constData());
-    QVERIFY2(objects.contains("text\tDelivery log"), tree.constData());
+    QStringList objects;
+    const auto hasAll = [&objects] {
+        return objects.contains(QLatin1String("dialog\tMotlet Server 2"))
+                && objects.contains(QLatin1String("label\tServer status"))
+                && objects.contains(QLatin1String("text\tDelivery log"));
+    };
+    (void)QTest::qWaitFor([&] {
+        objects.clear();
+        const QList<AccessibilityBus::Node> nodes = bus.tree(QStringLiteral("motlet-server"), &error);
+        for (const AccessibilityBus::Node &node : nodes)
+            objects << node.role + QLatin1Char('\t') + node.name;
+        return hasAll();
+    }, 15000);
+    QVERIFY2(hasAll(), qPrintable(objects.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
 
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(server, 0));
-    bus.terminate();
-    QVERIFY(bus.waitForFinished(5000));
 }
 
 void tst_MotletServer::withoutADisplay_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QByteArray>("what");
+    QTest::addColumn<QByteArray>("advice");
 
-    QTest::newRow("none at all") << QString() << QByteArray("there is no display");
-    QTest::newRow("one that is not there") << QStringLiteral(":4711")
-                                           << QByteArray("cannot connect to the display \":4711\"");
+    const QString server = QStringLiteral(MOTLET_SERVER_BINARY);
+    const QString client = QStringLiteral(MOTLET_CLIENT_GUI_BINARY);
+    const QByteArray serverAdvice = "to serve without a window, run QT_QPA_PLATFORM=offscreen motlet-server";
+    const QByteArray clientAdvice = "start it from a desktop session, or fetch on the command line with motlet-client";
+    QTest::newRow("server, none at all") << server << QString()
+                                         << QByteArray("motlet-server: there is no display") << serverAdvice;
+    QTest::newRow("server, one that is not there") << server << QStringLiteral(":4711")
+            << QByteArray("motlet-server: cannot connect to the display \":4711\"") << serverAdvice;
+    QTest::newRow("client window, none at all") << client << QString()
+            << QByteArray("motlet-client-gui: there is no display") << clientAdvice;
+    QTest::newRow("client window, one that is not there") << client << QStringLiteral(":4711")
+            << QByteArray("motlet-client-gui: cannot connect to the display \":4711\"") << clientAdvice;
 }
 
 void tst_MotletServer::withoutADisplay()
 {
+    QFETCH(QString, program);
     QFETCH(QString, display);
     QFETCH(QByteArray, what);
+    QFETCH(QByteArray, advice);
 
-    // As over ssh: one line that says what is wrong and how to serve
-    // without a window, then exit status 1; no abort.
-    QProcess server;
-    prepare(server);
-    QProcessEnvironment env = server.processEnvironment();
+    // As over ssh: one line that says what is wrong and what to do
+    // instead, then exit status 1; no abort.
+    QProcess process;
+    prepare(process);
+    process.setProgram(program);
+    QProcessEnvironment env = process.processEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("XDG_SESSION_TYPE"));
@@ -537,27 +503,29 @@ void tst_MotletServer::withoutADisplay()
         env.remove(QStringLiteral("DISPLAY"));
     else
         env.insert(QStringLiteral("DISPLAY"), display);
-    server.setProcessEnvironment(env);
-    server.start();
-    QVERIFY(server.waitForFinished(10000));
-    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(server.exitCode(), 1);
-    QCOMPARE(server.readAllStandardOutput(), QByteArray());
-    const QByteArray err = server.readAllStandardError();
+    process.setProcessEnvironment(env);
+    process.start();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    const QByteArray err = process.readAllStandardError();
     QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, err.constData());
-    QVERIFY2(err.startsWith("motlet-server: " + what), err.constData());
-    QVERIFY2(err.contains("QT_QPA_PLATFORM=offscreen"), err.constData());
+    QVERIFY2(err.startsWith(what), err.constData());
+    QVERIFY2(err.endsWith("; " + advice + '\n'), err.constData());
+    if (program != QLatin1String(MOTLET_SERVER_BINARY))
+        return;
 
     // And the advice serves.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    server.setProcessEnvironment(env);
-    server.start();
-    QVERIFY(server.waitForStarted());
+    process.setProcessEnvironment(env);
+    process.start();
+    QVERIFY(process.waitForStarted());
     QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(process.processId())).isEmpty(), 10000);
     QVERIFY(sayingIndexOf(fetch(sockets.at(0).port)) >= 0);
-    server.kill();
-    server.waitForFinished();
+    process.kill();
+    process.waitForFinished();
 }
 
 void tst_MotletServer::startMessagesStillShow()
@@ -603,10 +571,20 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
     int height = 300;
     x.resize(window, width, height);
 
+    // The program may have inherited descriptors far above those it opened:
+    // the limit is counted from the lowest free one, which is where new
+    // descriptors go.
     const QList<int> open = ProcInfo::openDescriptors(pid);
+    int lowestFree = 0;
+    while (open.contains(lowestFree))
+        ++lowestFree;
+    const auto freeBelowLimit = [pid](int limit) {
+        const QList<int> now = ProcInfo::openDescriptors(pid);
+        return limit - int(std::count_if(now.begin(), now.end(), [limit](int fd) { return fd < limit; }));
+    };
     rlimit limit = {};
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &limit), 0);
-    const int limitNow = open.last() + 1 + Listener::descriptorReserve + 8;
+    const int limitNow = lowestFree + Listener::descriptorReserve + 8;
     limit.rlim_cur = rlim_t(limitNow);
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
 
@@ -628,7 +606,7 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
         QElapsedTimer step;
         step.start();
         while (step.elapsed() < 50) {
-            leastFree = qMin(leastFree, limitNow - int(ProcInfo::openDescriptors(pid).size()));
+            leastFree = qMin(leastFree, freeBelowLimit(limitNow));
             usleep(200);
         }
     }
@@ -659,6 +637,44 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
                                      != x.pixel(window, width - 3, height - 3),
                              5000);
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
+}
+
+void tst_MotletServer::paintingNeedsNoNewDescriptors()
+{
+    // Painting the log hands large fills to the global thread pool, and a
+    // new pool thread takes a descriptor for its wake-ups. Left to itself
+    // the pool grows to a thread per core under a flood and lets its
+    // threads go after 30 idle seconds, so the program would need
+    // descriptors at unforeseen times, beyond what accepting leaves it.
+    // The one thread it starts with must stay, past the pool's expiry and
+    // through a flood, and the flood must leave no descriptor behind.
+    QProcess server;
+    prepare(server);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+    const qint64 pid = server.processId();
+    x.resize(window, 1200, 900);
+    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+    const QByteArray pooled("Thread (pooled)");
+    const QList<qint64> threads = ProcInfo::threadsNamed(pid, pooled);
+    QCOMPARE(threads.size(), 1);
+    const int descriptors = int(ProcInfo::openDescriptors(pid).size());
+
+    // QThreadPool's default expiry is 30 seconds.
+    QTest::qWait(32000);
+    QCOMPARE(ProcInfo::threadsNamed(pid, pooled), threads);
+
+    QProcess load;
+    load.start(QStringLiteral(MOTLET_LOAD_BINARY),
+               { "--port", QString::number(port), "--duration", "3", "--concurrency", "100" });
+    QVERIFY(load.waitForFinished(20000));
+    const QByteArray loadReport = load.readAllStandardOutput();
+    QVERIFY2(ProcInfo::parseLoadReport(loadReport).value("deliveries") > 1000, loadReport.constData());
+    QCOMPARE(ProcInfo::threadsNamed(pid, pooled), threads);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ProcInfo::openDescriptors(pid).size()), descriptors, 5000);
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(server, 0));
 }

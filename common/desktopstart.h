@@ -2,15 +2,19 @@
 #ifndef DESKTOPSTART_H
 #define DESKTOPSTART_H
 
-// The program's start on a desktop, around the construction of the
+// A window program's start on a desktop, around the construction of the
 // application object: the names that tie its window to its menu entry and
 // icon, the icon itself, and, when no display can be opened, one plain line
 // on stderr and exit status 1 instead of the toolkit's abort.
 class DesktopStart
 {
 public:
-    // Before the application object exists.
-    DesktopStart();
+    // Before the application object exists. programName is the command's
+    // name, desktopFileName the menu entry's (and the icon's) name, and
+    // withoutDisplay what the user can do when there is no display. The
+    // texts must outlive the object.
+    DesktopStart(const char *programName, const char *desktopFileName,
+                 const char *withoutDisplay);
     DesktopStart(const DesktopStart &) = delete;
     DesktopStart &operator=(const DesktopStart &) = delete;
 

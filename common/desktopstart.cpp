@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-static const char programName[] = "motlet-server";
-static const char desktopFileName[] = "net.motlet.MotletServer";
-
 namespace {
+
+const char *programName = nullptr;
+const char *desktopFileName = nullptr;
+const char *withoutDisplayAdvice = nullptr;
 
 // A message the toolkit gave while the application object was being made.
 struct HeldMessage
@@ -46,8 +47,7 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
             what = "cannot connect to the display \"" + (wayland.isEmpty() ? "wayland-0" : wayland) + "\"";
         else
             what = "cannot connect to the display \"" + display + "\"";
-        std::fprintf(stderr, "%s: %s; to serve without a window, run QT_QPA_PLATFORM=offscreen %s\n",
-                     programName, what.constData(), programName);
+        std::fprintf(stderr, "%s: %s; %s\n", programName, what.constData(), withoutDisplayAdvice);
         std::fflush(stderr);
         // The toolkit is half made: leave at once, running no destructors.
         std::_Exit(1);
@@ -64,8 +64,12 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
 
 } // namespace
 
-DesktopStart::DesktopStart()
+DesktopStart::DesktopStart(const char *program, const char *desktopFile,
+                           const char *withoutDisplay)
 {
+    programName = program;
+    desktopFileName = desktopFile;
+    withoutDisplayAdvice = withoutDisplay;
     QCoreApplication::setApplicationName(QString::fromLatin1(programName));
     QCoreApplication::setApplicationVersion(QStringLiteral(MOTLET_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Motlet"));
@@ -89,6 +93,7 @@ void DesktopStart::finish()
     // The installed theme's icon, or the one built in where it is not installed.
     QIcon builtIn;
     for (int size : { 16, 24, 32, 48, 64, 128 })
-        builtIn.addFile(QStringLiteral(":/icons/net.motlet.MotletServer-%1.png").arg(size), QSize(size, size));
+        builtIn.addFile(QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(desktopFileName)).arg(size),
+                        QSize(size, size));
     QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(desktopFileName), builtIn));
 }
