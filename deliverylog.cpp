@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "deliverylog.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef DELIVERYLOG_H
 #define DELIVERYLOG_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listener.h"
 
 #include <QChildEvent>
@@ -251,6 +252,9 @@ qintptr Listener::nextPendingDescriptor(quint16 *peerPort)
 void Listener::releaseDescriptor(qintptr descriptor)
 {
     closeDescriptor(descriptor);
+    // The next descriptor will take this number or a lower one.
+    if (descriptor < qintptr(wakeUpCeiling))
+        roomForNext = true;
     if (waitingForDescriptors)
         retryAfterWaiting();
 }
@@ -372,6 +376,8 @@ void Listener::acceptPending()
         return;
     }
     const int ceiling = descriptorCeiling();
+    wakeUpCeiling = ceiling;
+    roomForNext = false;
     for (int i = 0; i < acceptsPerWakeUp; ++i) {
         if (pending.size() >= maxPendingConnections()) {
             // nextPendingConnection() makes room and resumes.
@@ -379,8 +385,9 @@ void Listener::acceptPending()
             return;
         }
         // A new descriptor takes the lowest free number: if that is within
-        // the reserve, the client waits.
-        if (!hasRoomForAClient(ceiling)) {
+        // the reserve, the client waits. Only a probe tells that number,
+        // unless the last client's descriptor was handed back already.
+        if (!roomForNext && !hasRoomForAClient(ceiling)) {
             waitForDescriptors();
             return;
         }
@@ -404,6 +411,7 @@ void Listener::acceptPending()
                 return;
             }
         }
+        roomForNext = false;
         pending.append({ fd, address, port });
         QPointer<Listener> self(this);
         emit newConnection();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef LISTENER_H
 #define LISTENER_H
 
@@ -148,6 +149,13 @@ private:
     int retryMs = 100;
     bool paused = false;
     bool waitingForDescriptors = false;
+    // Within one wake-up: the ceiling read at its start, and whether the
+    // lowest free descriptor is known to lie below it, because the last
+    // client's descriptor, below the ceiling, has been released since it
+    // was accepted. Only the slots of newConnection() run in between, and
+    // they open no descriptors of their own here.
+    int wakeUpCeiling = 0;
+    bool roomForNext = false;
     QAbstractSocket::SocketError acceptFailure = QAbstractSocket::UnknownSocketError;
     QString acceptFailureText;
 };

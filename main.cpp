@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "desktopstart.h"
 #include "server.h"
 

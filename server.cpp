@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server.h"
 #include "deliverylog.h"
 #include "listener.h"
@@ -29,10 +30,16 @@ namespace {
 qint64 sendAtOnce(qintptr socketDescriptor, const QByteArray &data)
 {
 #ifdef Q_OS_UNIX
+    // A client that has gone must not raise SIGPIPE, which would end the
+    // program.
 #  ifdef MSG_NOSIGNAL
     const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
 #  else
-    const int flags = MSG_DONTWAIT; // the toolkit ignores SIGPIPE here
+    const int flags = MSG_DONTWAIT;
+#    ifdef SO_NOSIGPIPE
+    const int on = 1;
+    ::setsockopt(int(socketDescriptor), SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
+#    endif
 #  endif
     ssize_t sent;
     do {

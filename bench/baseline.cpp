@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motlet-baseline: the least a single-threaded server can do for the same
 // job, as the floor to measure motlet-server against. epoll, the seven frames
 // built once, and per client: accept, one write, close. It listens on

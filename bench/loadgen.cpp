@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motlet-load: a load generator for the saying service. One thread, non-blocking
 // sockets and epoll. It keeps a number of connections in flight, checks that
 // every reply is one whole frame followed by an orderly close, and reports the

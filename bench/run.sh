@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything, starts each server in turn and runs the same loads
 # against each, alternating several rounds in one run; prints medians and
 # ratios, then measures how rate, latency and memory change as the log

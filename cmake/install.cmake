@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a desktop installs: the two programs, a menu entry with its icon, the
 # AppStream metainfo and the manual pages. The tools and tests stay behind.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef SAYINGS_H
 #define SAYINGS_H
 

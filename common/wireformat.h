@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef WIREFORMAT_H
 #define WIREFORMAT_H
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds into build/ (or $BUILD_DIR), passing any extra
 # arguments to CMake; MOTLET_QT_MAJOR=5 in the environment builds with Qt 5.
 #   build.sh [--target NAME]... [CMAKE_ARGS...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing for a purpose:
 #   build  - compile and run the server
 #   test   - build, plus what the test suite needs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shell helpers for the scripts, the benchmark and the tests; source it.
 
 # Processes started with startedPid, stopped last first by stopStarted (so

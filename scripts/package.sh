@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds with Debian's compiler and linker flags,
 # and makes the Debian package with CPack, then checks it: lintian, and
 # what the package must hold and how its programs are built.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the server window, after installing what is missing and building
 # the server (and nothing else). Without a display it says so at once.
 set -euo pipefail

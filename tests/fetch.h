@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef FETCH_H
 #define FETCH_H
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop gets:
 # the menu entry and metainfo are valid, the entry's icon is there and is
 # what the window shows, and the program it starts is installed and serves.
@@ -83,9 +84,10 @@ windowIconSizes() {
 iconShown() {
     local data=$1 program=$2 title=$3 pid window="" sizes=""
     env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data/home" \
-        DISPLAY=":$xdisplay" QT_QPA_PLATFORM=xcb "$prefix/bin/$program" 2>/dev/null &
+        DISPLAY=":$xdisplay" QT_QPA_PLATFORM=xcb "$prefix/bin/$program" 2>"$scratch/$program.err" &
     pid=$!
-    for _ in $(seq 100); do
+    # Up to 30 s: a loaded machine can take long to start a window.
+    for _ in $(seq 300); do
         window=$(DISPLAY=":$xdisplay" xwininfo -name "$title" 2>/dev/null |
                  sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' || true)
         [[ -n $window ]] && sizes=$(windowIconSizes "$window")
@@ -113,7 +115,7 @@ for shown in "net.motlet.MotletServer motlet-server Motlet Server 2" \
         cp "$hicolor" "$theme/icons/hicolor/"
         cp "$file" "$theme/icons/hicolor/$dir/apps/"
         shown=$(iconShown "$theme" "$windowProgram" "$title")
-        [[ -n $shown ]] || fail "$windowProgram showed no window with an icon"
+        [[ -n $shown ]] || fail "$windowProgram showed no window with an icon: $(cat "$scratch/$windowProgram.err")"
         [[ $shown == "$expected" ]] ||
             fail "$windowProgram's window does not show its icon ${file#$prefix/} from the theme: icon sizes $shown, not $expected"
     done

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PAINTCOUNTER_H
 #define PAINTCOUNTER_H
 

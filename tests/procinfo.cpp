@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "procinfo.h"
 
 #include <QDir>
@@ -66,6 +67,20 @@ QList<ListeningSocket> listeningSockets(qint64 pid)
                             quint16(local.at(1).toUInt(nullptr, 16)) });
         }
     }
+    return result;
+}
+
+QList<qint64> threadsNamed(qint64 pid, const QByteArray &name)
+{
+    QList<qint64> result;
+    const QString tasks = procPath(pid, "task");
+    const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile comm(tasks + QLatin1Char('/') + id + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            result.append(id.toLongLong());
+    }
+    std::sort(result.begin(), result.end());
     return result;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef PROCINFO_H
 #define PROCINFO_H
 
@@ -22,6 +23,9 @@ QList<ListeningSocket> listeningSockets(qint64 pid);
 QList<int> openDescriptors(qint64 pid);
 // How many of them are sockets.
 int openSocketCount(qint64 pid);
+// The ids of the process's threads of this name (as the kernel keeps it:
+// at most 15 characters), in ascending order.
+QList<qint64> threadsNamed(qint64 pid, const QByteArray &name);
 // User plus system CPU time the process has used, in milliseconds.
 qint64 cpuTimeMs(qint64 pid);
 

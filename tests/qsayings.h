@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef QSAYINGS_H
 #define QSAYINGS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "preparedprocess.h"
 #include "qsayings.h"
 #include "wireformat.h"

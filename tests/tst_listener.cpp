@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "listener.h"
 #include "testwarnings.h"
 
@@ -11,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -95,6 +97,7 @@ private slots:
     void slotThatEndsTheListener();
     void closeThroughTheBaseClass();
     void leavesDescriptorsInReserve();
+    void descriptorsTakenBareKeepTheReserve();
     void resumesWhenAHandedOutSocketGoes();
     void acceptsABoundedNumberPerWakeUp();
     void closeEndsAcceptingWithoutSpinning();
@@ -470,6 +473,73 @@ void tst_Listener::leavesDescriptorsInReserve()
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
     QTRY_COMPARE(newConnection.size(), total);
     QVERIFY(freeDescriptorsBelow(limit) >= Listener::descriptorReserve);
+}
+
+void tst_Listener::descriptorsTakenBareKeepTheReserve()
+{
+    // Connections taken as bare descriptors, every other one closed at once
+    // and the others held, within one wake-up: a closed one's number is
+    // reused without a probe, a held one's is not, and none may lie within
+    // the reserve.
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    listener->pauseAccepting();
+    const int total = 20;
+    for (int i = 0; i < total; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    const int spare = 4;
+    int limit = lowestFree + Listener::descriptorReserve + spare;
+    rlimit tight = savedLimit;
+    tight.rlim_cur = rlim_t(limit);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    QList<qintptr> held;
+    QList<quint16> ports;
+    int taken = 0;
+    qintptr highest = -1;
+    connect(listener.get(), &QTcpServer::newConnection, this, [&] {
+        quint16 peerPort = 0;
+        const qintptr descriptor = listener->nextPendingDescriptor(&peerPort);
+        QVERIFY(descriptor >= 0);
+        highest = std::max(highest, descriptor);
+        ports << peerPort;
+        if (taken++ % 2 == 0)
+            listener->releaseDescriptor(descriptor);
+        else
+            held << descriptor;
+    });
+    listener->resumeAccepting();
+    QTRY_COMPARE(held.size(), spare);
+    QTest::qWait(300);
+    QCOMPARE(held.size(), spare);
+    QCOMPARE(taken, 2 * spare);
+    QVERIFY2(highest < limit - Listener::descriptorReserve,
+             qPrintable(QString::number(highest) + " taken under a limit of " + QString::number(limit)));
+
+    // Handing one back lets the next two in: one closed, one held.
+    listener->releaseDescriptor(held.takeFirst());
+    QTRY_COMPARE(taken, 2 * spare + 2);
+    QCOMPARE(held.size(), spare);
+    QVERIFY(highest < limit - Listener::descriptorReserve);
+    for (qintptr descriptor : std::as_const(held))
+        listener->releaseDescriptor(descriptor);
+    held.clear();
+    limit += total;
+    tight.rlim_cur = rlim_t(limit);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    QTRY_COMPARE(taken, total);
+    for (qintptr descriptor : std::as_const(held))
+        listener->releaseDescriptor(descriptor);
+
+    // Each came with its own client's port, as accept() named it.
+    QList<quint16> expected;
+    for (int fd : clients)
+        expected << localPortOf(fd);
+    std::sort(ports.begin(), ports.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(ports, expected);
 }
 
 void tst_Listener::resumesWhenAHandedOutSocketGoes()

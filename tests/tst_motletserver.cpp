@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessibilitybus.h"
 #include "fetch.h"
 #include "listener.h"
@@ -19,6 +20,7 @@
 #include <QTime>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -52,6 +54,7 @@ private slots:
     void startMessagesStillShow();
 
     void windowWorksWhileDescriptorsRunOut();
+    void paintingNeedsNoNewDescriptors();
 
 private:
     void prepare(QProcess &process);
@@ -568,10 +571,20 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
     int height = 300;
     x.resize(window, width, height);
 
+    // The program may have inherited descriptors far above those it opened:
+    // the limit is counted from the lowest free one, which is where new
+    // descriptors go.
     const QList<int> open = ProcInfo::openDescriptors(pid);
+    int lowestFree = 0;
+    while (open.contains(lowestFree))
+        ++lowestFree;
+    const auto freeBelowLimit = [pid](int limit) {
+        const QList<int> now = ProcInfo::openDescriptors(pid);
+        return limit - int(std::count_if(now.begin(), now.end(), [limit](int fd) { return fd < limit; }));
+    };
     rlimit limit = {};
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &limit), 0);
-    const int limitNow = open.last() + 1 + Listener::descriptorReserve + 8;
+    const int limitNow = lowestFree + Listener::descriptorReserve + 8;
     limit.rlim_cur = rlim_t(limitNow);
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
 
@@ -593,7 +606,7 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
         QElapsedTimer step;
         step.start();
         while (step.elapsed() < 50) {
-            leastFree = qMin(leastFree, limitNow - int(ProcInfo::openDescriptors(pid).size()));
+            leastFree = qMin(leastFree, freeBelowLimit(limitNow));
             usleep(200);
         }
     }
@@ -624,6 +637,44 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
                                      != x.pixel(window, width - 3, height - 3),
                              5000);
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
+}
+
+void tst_MotletServer::paintingNeedsNoNewDescriptors()
+{
+    // Painting the log hands large fills to the global thread pool, and a
+    // new pool thread takes a descriptor for its wake-ups. Left to itself
+    // the pool grows to a thread per core under a flood and lets its
+    // threads go after 30 idle seconds, so the program would need
+    // descriptors at unforeseen times, beyond what accepting leaves it.
+    // The one thread it starts with must stay, past the pool's expiry and
+    // through a flood, and the flood must leave no descriptor behind.
+    QProcess server;
+    prepare(server);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+    const qint64 pid = server.processId();
+    x.resize(window, 1200, 900);
+    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+    const QByteArray pooled("Thread (pooled)");
+    const QList<qint64> threads = ProcInfo::threadsNamed(pid, pooled);
+    QCOMPARE(threads.size(), 1);
+    const int descriptors = int(ProcInfo::openDescriptors(pid).size());
+
+    // QThreadPool's default expiry is 30 seconds.
+    QTest::qWait(32000);
+    QCOMPARE(ProcInfo::threadsNamed(pid, pooled), threads);
+
+    QProcess load;
+    load.start(QStringLiteral(MOTLET_LOAD_BINARY),
+               { "--port", QString::number(port), "--duration", "3", "--concurrency", "100" });
+    QVERIFY(load.waitForFinished(20000));
+    const QByteArray loadReport = load.readAllStandardOutput();
+    QVERIFY2(ProcInfo::parseLoadReport(loadReport).value("deliveries") > 1000, loadReport.constData());
+    QCOMPARE(ProcInfo::threadsNamed(pid, pooled), threads);
+    QTRY_COMPARE_WITH_TIMEOUT(int(ProcInfo::openDescriptors(pid).size()), descriptors, 5000);
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(server, 0));
 }

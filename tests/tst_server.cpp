@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server.h"
 #include "fetch.h"
 #include "qsayings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef XSESSION_H
 #define XSESSION_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // motlet-client: fetches sayings from a Motlet server and prints them.
 
 #include "decimal.h"
