@@ -30,10 +30,12 @@ bool XSession::start(QString *error)
         *error = QStringLiteral("Xvfb is not installed");
         return false;
     }
-    // -displayfd lets the server pick a free display and tell us which.
+    // -displayfd lets the server pick a free display and tell us which;
+    // -noreset keeps it from resetting, and refusing connections for a
+    // moment, each time its last client leaves.
     m_xvfb.setProgram(xvfb);
     m_xvfb.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
                           QStringLiteral("-screen"), QStringLiteral("0"),
                           QStringLiteral("1024x768x24") });
     m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
