@@ -20,9 +20,9 @@ listeningPort() {
     return 1
 }
 
-# A private X server, which never resets when its last client leaves (it
-# would refuse connections meanwhile): sets xdisplay to its display number, and a runtime
-# directory of its own for the programs shown on it.
+# A private X server: sets xdisplay to its display number, and a runtime
+# directory of its own for the programs shown on it. It never resets when
+# its last client leaves, which would refuse connections for a moment.
 startXvfb() {
     local xpid
     exec {xfd}< <(Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 1024x768x24 2>/dev/null & echo "pid $!"; wait)
