@@ -309,19 +309,26 @@ private:
     {
         Connection &c = connections[slot];
         c.kind = Held;
-        c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (c.fd < 0) {
+        c.fd = connectToServer();
+    }
+
+    // A non-blocking socket connecting to the server, or -1 (counted) when
+    // the connect fails at once.
+    int connectToServer()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
             perror("motlet-load: socket");
             exit(3);
         }
-        const int r = connect(c.fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+        const int r = connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
         if (r != 0 && errno != EINPROGRESS) {
             ++errors[ConnectFailed];
-            ::close(c.fd);
-            c.fd = -1;
-            return;
+            ::close(fd);
+            return -1;
         }
         ++connectedOrPending;
+        return fd;
     }
 
     void openNext(size_t slot)
@@ -339,23 +346,14 @@ private:
             c = Connection();
             c.kind = kindFor(opened++);
             c.start = Clock::now();
-            c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            c.fd = connectToServer();
             if (c.fd < 0) {
-                perror("motlet-load: socket");
-                exit(3);
-            }
-            const int r = connect(c.fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-            if (r != 0 && errno != EINPROGRESS) {
-                ++errors[ConnectFailed];
-                ::close(c.fd);
-                c.fd = -1;
                 if (o.rate > 0) {
                     freeSlots.push_back(slot);
                     return;
                 }
                 continue;
             }
-            ++connectedOrPending;
             if (c.kind == Vanish) {
                 // Gone before the server can have handled it.
                 ::close(c.fd);

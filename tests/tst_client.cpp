@@ -58,20 +58,6 @@ Result runClient(const QStringList &arguments,
     return result;
 }
 
-QByteArray be16(quint16 value)
-{
-    std::string bytes;
-    WireFormat::appendBigEndian(bytes, value, 2);
-    return QByteArray::fromStdString(bytes);
-}
-
-QByteArray be32(quint32 value)
-{
-    std::string bytes;
-    WireFormat::appendBigEndian(bytes, value, 4);
-    return QByteArray::fromStdString(bytes);
-}
-
 QByteArray utf16be(const char *text)
 {
     // The frame's text without its two length fields.

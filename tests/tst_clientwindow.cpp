@@ -28,20 +28,6 @@ QByteArray frameOf(const QString &text)
     return QByteArray::fromStdString(WireFormat::frame(text.toStdU16String()));
 }
 
-QByteArray be16(quint16 value)
-{
-    std::string bytes;
-    WireFormat::appendBigEndian(bytes, value, 2);
-    return QByteArray::fromStdString(bytes);
-}
-
-QByteArray be32(quint32 value)
-{
-    std::string bytes;
-    WireFormat::appendBigEndian(bytes, value, 4);
-    return QByteArray::fromStdString(bytes);
-}
-
 // What a fake server does with each connection: the pieces it writes, each
 // after its pause, and then whether it closes.
 struct Script

@@ -84,21 +84,11 @@ xcb_window_t XSession::findWindow(const QByteArray &title)
 {
     const xcb_atom_t utf8 = atom("UTF8_STRING");
     const xcb_atom_t netWmName = atom("_NET_WM_NAME");
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr), &free);
-    if (!tree)
-        return 0;
-    const xcb_window_t *children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
-            xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr),
-            &free);
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
+    const QList<xcb_window_t> windows = mappedWindows();
+    for (xcb_window_t window : windows) {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> name(
             xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 0, children[i], netWmName,
+                                   xcb_get_property(m_connection, 0, window, netWmName,
                                                     utf8, 0, 1024),
                                    nullptr),
             &free);
@@ -107,7 +97,7 @@ xcb_window_t XSession::findWindow(const QByteArray &title)
         const QByteArray value(static_cast<const char *>(xcb_get_property_value(name.get())),
                                xcb_get_property_value_length(name.get()));
         if (value == title)
-            return children[i];
+            return window;
     }
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
-#include <QList>
 #include <QProcess>
 #include <QString>
 
