@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
@@ -231,7 +232,7 @@ QTcpSocket *Listener::nextPendingConnection()
         delete socket;
         socket = nullptr;
     } else {
-        socket->adoptPeer(next.peerAddress, next.peerPort);
+        socket->adoptPeer(next.peerAddress(), next.peerPort);
     }
     updateNotifier();
     return socket;
@@ -275,7 +276,22 @@ void Listener::incomingConnection(qintptr socketDescriptor)
     // The toolkit's own accepting, as after waitForNewConnection(); it
     // emits newConnection() itself. It names no peer: a socket object asks
     // the system, and so does this for nextPendingDescriptor().
-    pending.append({ socketDescriptor, QHostAddress(), peerPortOf(socketDescriptor) });
+    Pending accepted;
+    accepted.descriptor = socketDescriptor;
+    accepted.peerPort = peerPortOf(socketDescriptor);
+    pending.append(accepted);
+}
+
+QHostAddress Listener::Pending::peerAddress() const
+{
+    switch (peerProtocol) {
+    case QAbstractSocket::IPv4Protocol:
+        return QHostAddress(peerIPv4);
+    case QAbstractSocket::IPv6Protocol:
+        return QHostAddress(peerIPv6);
+    default:
+        return QHostAddress();
+    }
 }
 
 bool Listener::closedThroughTheBase() const
@@ -391,9 +407,8 @@ void Listener::acceptPending()
             waitForDescriptors();
             return;
         }
-        QHostAddress address;
-        quint16 port = 0;
-        const int fd = acceptOne(&address, &port);
+        Pending accepted;
+        const int fd = acceptOne(&accepted);
         if (fd < 0) {
             const int error = errno;
             switch (classify(error)) {
@@ -412,7 +427,7 @@ void Listener::acceptPending()
             }
         }
         roomForNext = false;
-        pending.append({ fd, address, port });
+        pending.append(accepted);
         QPointer<Listener> self(this);
         emit newConnection();
         // A slot may have deleted or closed the listener, or paused it.
@@ -421,9 +436,9 @@ void Listener::acceptPending()
     }
 }
 
-// Accepts one client, non-blocking and closed on exec, and tells its
-// address; -1 and errno when there is none or it fails.
-int Listener::acceptOne(QHostAddress *address, quint16 *port)
+// Accepts one client, non-blocking and closed on exec, and fills in its
+// descriptor and peer; -1 and errno when there is none or it fails.
+int Listener::acceptOne(Pending *accepted)
 {
     sockaddr_storage peer = {};
     socklen_t peerSize = sizeof(peer);
@@ -446,14 +461,17 @@ int Listener::acceptOne(QHostAddress *address, quint16 *port)
 #  endif
     if (fd < 0)
         return -1;
+    accepted->descriptor = fd;
     if (peer.ss_family == AF_INET) {
         const auto *in = reinterpret_cast<const sockaddr_in *>(&peer);
-        address->setAddress(ntohl(in->sin_addr.s_addr));
-        *port = ntohs(in->sin_port);
+        accepted->peerProtocol = QAbstractSocket::IPv4Protocol;
+        accepted->peerIPv4 = ntohl(in->sin_addr.s_addr);
+        accepted->peerPort = ntohs(in->sin_port);
     } else if (peer.ss_family == AF_INET6) {
         const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&peer);
-        address->setAddress(in6->sin6_addr.s6_addr);
-        *port = ntohs(in6->sin6_port);
+        accepted->peerProtocol = QAbstractSocket::IPv6Protocol;
+        std::memcpy(&accepted->peerIPv6, &in6->sin6_addr, sizeof(accepted->peerIPv6));
+        accepted->peerPort = ntohs(in6->sin6_port);
     }
     return fd;
 }

@@ -118,17 +118,23 @@ protected:
 private:
     // An accepted connection, kept as the bare descriptor and the peer that
     // accept() named; it becomes a socket object only when it is taken, so
-    // that one can also be answered without one.
+    // that one can also be answered without one. The peer's address stays
+    // in the system's form until then: a QHostAddress costs an allocation,
+    // and most connections never need one.
     struct Pending
     {
-        qintptr descriptor;
-        QHostAddress peerAddress;
-        quint16 peerPort;
+        qintptr descriptor = -1;
+        quint16 peerPort = 0;
+        QAbstractSocket::NetworkLayerProtocol peerProtocol = QAbstractSocket::UnknownNetworkLayerProtocol;
+        quint32 peerIPv4 = 0;
+        Q_IPV6ADDR peerIPv6 = {};
+
+        QHostAddress peerAddress() const;
     };
 
 #ifdef Q_OS_UNIX
     void acceptPending();
-    int acceptOne(QHostAddress *address, quint16 *port);
+    int acceptOne(Pending *accepted);
     void failAccepting(int error);
     static int descriptorCeiling();
     bool hasRoomForAClient(int ceiling) const;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringBuilder>
 #include <QTcpSocket>
 #include <QVBoxLayout>
 
@@ -100,10 +101,17 @@ Server::Server(QWidget *parent)
             << tr("You cannot kill time without injuring eternity.")
             << tr("Computers are not intelligent. They only think they are.");
     // The frames and the log line's text never change, so they are built
-    // and translated once, not per delivery.
+    // and translated once, not per delivery. The port goes between the
+    // line's two halves: arg() would parse the text for every delivery,
+    // the largest cost of a delivery outside the system.
     for (const QString &motlet : std::as_const(motlets))
         frames << frameFor(motlet);
-    deliveryLine = tr("Sending motlet to %1");
+    const QString deliveryLine = tr("Sending motlet to %1");
+    qsizetype portAt = deliveryLine.indexOf(QLatin1String("%1"));
+    if (portAt < 0)
+        portAt = deliveryLine.size();
+    lineBeforePort = deliveryLine.left(portAt);
+    lineAfterPort = deliveryLine.mid(portAt + 2);
 
     connect(quitButton, &QPushButton::clicked, this, &Server::close);
     // The platform's Quit key quits as Esc does; Ctrl+Q where it has none.
@@ -168,7 +176,7 @@ void Server::doEcho()
 
     const QByteArray &frame = frames.at(std::rand() % frames.size());
     const qint64 sent = sendAtOnce(descriptor, frame);
-    history->appendLine(deliveryLine.arg(peerPort));
+    history->appendLine(lineBeforePort % QString::number(peerPort) % lineAfterPort);
     if (sent < 0 || sent == frame.size()) {
         tcpServer->releaseDescriptor(descriptor);
         return;

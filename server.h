@@ -37,7 +37,8 @@ private:
     Listener *tcpServer;
     QStringList motlets;
     QList<QByteArray> frames;
-    QString deliveryLine;
+    QString lineBeforePort;
+    QString lineAfterPort;
 };
 
 #endif // SERVER_H

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -55,14 +56,26 @@ extern "C" int accept(int fd, sockaddr *address, socklen_t *size)
 
 // A client socket made without Qt, connected to loopback; it connects in
 // the kernel even while the listener is not accepting.
-static int connectRaw(quint16 port)
+static int connectRaw(quint16 port, const QHostAddress &host = QHostAddress(QHostAddress::LocalHost))
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+    sockaddr_storage address = {};
+    socklen_t size = 0;
+    if (host.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&address);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        const Q_IPV6ADDR bytes = host.toIPv6Address();
+        std::memcpy(&in6->sin6_addr, &bytes, sizeof(bytes));
+        size = sizeof(sockaddr_in6);
+    } else {
+        auto *in = reinterpret_cast<sockaddr_in *>(&address);
+        in->sin_family = AF_INET;
+        in->sin_port = htons(port);
+        in->sin_addr.s_addr = htonl(host.toIPv4Address());
+        size = sizeof(sockaddr_in);
+    }
+    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), size) != 0) {
         ::close(fd);
         return -1;
     }
@@ -71,10 +84,12 @@ static int connectRaw(quint16 port)
 
 static quint16 localPortOf(int fd)
 {
-    sockaddr_in address = {};
+    sockaddr_storage address = {};
     socklen_t size = sizeof(address);
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    return ntohs(address.sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6 *>(&address)->sin6_port);
+    return ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
 }
 
 class tst_Listener : public QObject
@@ -89,6 +104,7 @@ private slots:
     void callersOfTheBaseClassGetTheirConnections_data();
     void callersOfTheBaseClassGetTheirConnections();
     void pauseStopsAccepting();
+    void peerOfAClientThatResetIsKnown_data();
     void peerOfAClientThatResetIsKnown();
     void acceptErrors_data();
     void acceptErrors();
@@ -215,13 +231,27 @@ void tst_Listener::pauseStopsAccepting()
     QTRY_COMPARE(newConnection.size(), 1);
 }
 
+void tst_Listener::peerOfAClientThatResetIsKnown_data()
+{
+    QTest::addColumn<QHostAddress>("host");
+
+    QTest::newRow("IPv4") << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("IPv6") << QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
 void tst_Listener::peerOfAClientThatResetIsKnown()
 {
+    QFETCH(QHostAddress, host);
+
     // A client that resets while it waits to be accepted: once the peer is
     // gone the system no longer names it, but accept() still does.
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    if (!listener->listen(host, 0)) {
+        if (host.protocol() == QAbstractSocket::IPv6Protocol)
+            QSKIP("This machine has no IPv6 loopback");
+        QFAIL(qPrintable(listener->errorString()));
+    }
     listener->pauseAccepting();
-    const int fd = connectRaw(listener->serverPort());
+    const int fd = connectRaw(listener->serverPort(), host);
     QVERIFY(fd >= 0);
     const quint16 clientPort = localPortOf(fd);
     const linger abortive = { 1, 0 };
@@ -240,7 +270,7 @@ void tst_Listener::peerOfAClientThatResetIsKnown()
     listener->resumeAccepting();
     QTRY_VERIFY(acceptedPeerPort != 0);
     QCOMPARE(acceptedPeerPort, clientPort);
-    QCOMPARE(acceptedPeerAddress, QHostAddress(QHostAddress::LocalHost));
+    QCOMPARE(acceptedPeerAddress, host);
 }
 
 void tst_Listener::acceptErrors_data()
