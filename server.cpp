@@ -20,38 +20,59 @@
 
 #ifdef Q_OS_UNIX
 #  include <cerrno>
+#  include <sys/ioctl.h>
 #  include <sys/socket.h>
 #endif
 
 namespace {
 
-// Sends what the system takes of the data at once, without waiting, and
+// Sends what the system takes of the frame at once, without waiting, and
 // tells how many bytes went: 0 when it took none for now, or where this
 // cannot be done; -1 when the connection is broken (the client has gone).
-qint64 sendAtOnce(qintptr socketDescriptor, const QByteArray &data)
+//
+// Once the whole frame has gone, nothing more will: so where the system
+// allows, the end of stream goes in the same segment as the frame, which
+// spares the system and the client a segment and a wake-up each. Not for a
+// client that has sent something: the close then resets the connection,
+// and that client sees the frame and the reset, with no end of stream in
+// between, as it always has.
+qint64 sendFrameAtOnce(qintptr socketDescriptor, const QByteArray &frame)
 {
 #ifdef Q_OS_UNIX
+    const int fd = int(socketDescriptor);
     // A client that has gone must not raise SIGPIPE, which would end the
     // program.
 #  ifdef MSG_NOSIGNAL
-    const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
+    int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
 #  else
-    const int flags = MSG_DONTWAIT;
+    int flags = MSG_DONTWAIT;
 #    ifdef SO_NOSIGPIPE
     const int on = 1;
-    ::setsockopt(int(socketDescriptor), SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
+    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
 #    endif
+#  endif
+    bool endWithFrame = false;
+#  ifdef MSG_MORE
+    // MSG_MORE holds the frame back until the end of stream joins it.
+    int unread = 0;
+    endWithFrame = ::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+    if (endWithFrame)
+        flags |= MSG_MORE;
 #  endif
     ssize_t sent;
     do {
-        sent = ::send(int(socketDescriptor), data.constData(), size_t(data.size()), flags);
+        sent = ::send(fd, frame.constData(), size_t(frame.size()), flags);
     } while (sent < 0 && errno == EINTR);
     if (sent < 0)
         return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    // Whatever the client sends from now on, the frame and the end of
+    // stream leave together.
+    if (endWithFrame && sent == frame.size())
+        ::shutdown(fd, SHUT_WR);
     return qint64(sent);
 #else
     Q_UNUSED(socketDescriptor);
-    Q_UNUSED(data);
+    Q_UNUSED(frame);
     return 0;
 #endif
 }
@@ -162,7 +183,7 @@ bool Server::isListening() const
 // A fresh connection's send buffer takes a frame whole, so the frame goes
 // straight to the accepted descriptor, which is then closed: the client
 // sees the frame and the end of stream (or, if it sent data that nobody
-// read, a reset), as from a socket object. A socket object per client
+// read, a reset), as from a socket object, and mostly in one segment. A socket object per client
 // would cost more than the rest of the delivery, and a burst of them
 // hundreds of write buffers of 32 KiB at once. Where the system takes only
 // part of the frame, or has no such path, a socket object writes the rest,
@@ -175,7 +196,7 @@ void Server::doEcho()
         return;
 
     const QByteArray &frame = frames.at(std::rand() % frames.size());
-    const qint64 sent = sendAtOnce(descriptor, frame);
+    const qint64 sent = sendFrameAtOnce(descriptor, frame);
     history->appendLine(lineBeforePort % QString::number(peerPort) % lineAfterPort);
     if (sent < 0 || sent == frame.size()) {
         tcpServer->releaseDescriptor(descriptor);

@@ -27,6 +27,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#ifdef Q_OS_LINUX
+#  include <linux/tcp.h>
+#endif
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -309,11 +312,13 @@ void tst_Server::endOfStream_data()
 {
     QTest::addColumn<QByteArray>("toSend");
     QTest::addColumn<bool>("reset");
+    QTest::addColumn<int>("segmentsReceived");
 
     // Closing a socket that holds unread data resets the connection; the
-    // frame has gone out before.
-    QTest::newRow("reads only: frame, then end of stream") << QByteArray() << false;
-    QTest::newRow("sends first: frame, then reset") << QByteArray("hello server\r\n") << true;
+    // frame has gone out before. A reader gets the handshake's reply and
+    // one segment that carries both the frame and the end of stream.
+    QTest::newRow("reads only: frame, then end of stream") << QByteArray() << false << 2;
+    QTest::newRow("sends first: frame, then reset") << QByteArray("hello server\r\n") << true << -1;
 }
 
 // What a plain client sees on the wire, down to how the stream ends.
@@ -321,6 +326,7 @@ void tst_Server::endOfStream()
 {
     QFETCH(QByteArray, toSend);
     QFETCH(bool, reset);
+    QFETCH(int, segmentsReceived);
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     QVERIFY(fd >= 0);
@@ -355,9 +361,20 @@ void tst_Server::endOfStream()
         return true;
     };
     QTRY_VERIFY_WITH_TIMEOUT(readSome(), 5000);
+#ifdef Q_OS_LINUX
+    tcp_info info = {};
+    socklen_t infoSize = sizeof(info);
+    QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize), 0);
+#endif
     ::close(fd);
     QVERIFY2(sayingIndexOf(received) >= 0, received.toHex(' ').constData());
     QCOMPARE(end, reset ? ECONNRESET : 0);
+#ifdef Q_OS_LINUX
+    if (segmentsReceived >= 0)
+        QCOMPARE(int(info.tcpi_segs_in), segmentsReceived);
+#else
+    Q_UNUSED(segmentsReceived);
+#endif
     QTRY_COMPARE(logLines().size(), 1);
 }
 
