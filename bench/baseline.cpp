@@ -3,6 +3,10 @@
 // job, as the floor to measure motlet-server against. epoll, the seven frames
 // built once, and per client: accept, one write, close. It listens on
 // 0.0.0.0 at a port the system picks and prints that port on stdout.
+//
+// With --one-segment it sends the end of stream in the frame's segment, as
+// motlet-server does for a client that has sent nothing: accept, a check
+// for unread data, the frame held back with MSG_MORE, shutdown, close.
 
 #include "sayings.h"
 
@@ -13,12 +17,15 @@
 #include <ctime>
 #include <netinet/in.h>
 #include <string>
+#include <cstring>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-int main()
+int main(int argc, char *argv[])
 {
+    const bool oneSegment = argc > 1 && std::strcmp(argv[1], "--one-segment") == 0;
     std::string frames[sayingCount];
     for (int i = 0; i < sayingCount; ++i)
         frames[i] = expectedFrame(sayings[i]);
@@ -57,8 +64,14 @@ int main()
             }
             const std::string &frame = frames[rand() % sayingCount];
             // A frame is far smaller than any socket buffer.
-            if (write(client, frame.data(), frame.size()) < 0)
-                perror("motlet-baseline: write");
+            int unread = 0;
+            if (oneSegment && ioctl(client, FIONREAD, &unread) == 0 && unread == 0) {
+                if (send(client, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_MORE) < 0)
+                    perror("motlet-baseline: send");
+                shutdown(client, SHUT_WR);
+            } else if (send(client, frame.data(), frame.size(), MSG_NOSIGNAL) < 0) {
+                perror("motlet-baseline: send");
+            }
             close(client);
         }
     }

@@ -38,7 +38,10 @@ startMotlet() { # name platform
 startMotlet xvfb xcb
 startMotlet offscreen offscreen
 $bin/bench/motlet-baseline > "$out/baseline.port" & startedPid $!
-sleep 0.3; port[baseline]=$(cat "$out/baseline.port")
+# The same floor, with the end of stream in the frame's segment as
+# motlet-server sends it: the like-for-like comparison.
+$bin/bench/motlet-baseline --one-segment > "$out/baseline-1seg.port" & startedPid $!
+sleep 0.3; port[baseline]=$(cat "$out/baseline.port"); port[baseline-1seg]=$(cat "$out/baseline-1seg.port")
 # socat forks a process per connection and sends one prebuilt frame.
 frame="$out/frame.bin"; printf '\x00\x2c\x00\x00\x00\x28' > "$frame"
 printf 'You might have mail.' | sed 's/./\x00&/g' >> "$frame"
@@ -46,14 +49,20 @@ port[socat]=$(freePort)
 socat TCP4-LISTEN:${port[socat]},fork,reuseaddr,backlog=1024 OPEN:"$frame",rdonly & startedPid $!
 sleep 0.5
 
-servers=(xvfb offscreen baseline socat)
+servers=(xvfb offscreen baseline baseline-1seg)
+reversed=(baseline-1seg baseline offscreen xvfb)
 loads=("c1:--concurrency 1" "c100:--concurrency 100 --workers $workers" "r1000:--concurrency 100 --rate 1000 --workers $workers")
 results="$out/results.tsv"
 printf 'round\tserver\tload\trate\tp50_us\tp99_us\tmax_us\terrors\n' > "$results"
 for round in $(seq "$rounds"); do
+    # The machine's speed drifts over tens of seconds: every other round
+    # takes the servers in the opposite order, so that none is always
+    # measured first. socat, forking a process per client, comes last and
+    # gets a second to settle after it.
+    if (( round % 2 )); then order=("${servers[@]}"); else order=("${reversed[@]}"); fi
     for l in "${loads[@]}"; do
         name=${l%%:*}; args=${l#*:}
-        for s in "${servers[@]}"; do
+        for s in "${order[@]}" socat; do
             # Fill the xvfb and offscreen logs alike, so they stay comparable.
             report=$($load --port ${port[$s]} --duration "$seconds" $args --timeout-ms 10000 || true)
             rate=$(awk '/^rate/{print $2}' <<<"$report")
@@ -61,6 +70,7 @@ for round in $(seq "$rounds"); do
             errs=$(awk '/^errors/{n=0; for(i=2;i<=NF;i++){split($i,a,"="); n+=a[2]} print n}' <<<"$report")
             printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$round" "$s" "$name" "$rate" "$p50" "$p99" "$max" "$errs" >> "$results"
         done
+        sleep 1
     done
 done
 
@@ -71,18 +81,25 @@ two=$( ( $load --port ${port[baseline]} --duration "$seconds" --concurrency 100 
 
 echo
 echo "Medians over $rounds rounds of ${seconds}s (rates in deliveries/s, latencies in us):"
-awk -F'\t' -v two="$two" 'NR>1 { k=$2"\t"$3; rate[k]=rate[k]" "$4; p99[k]=p99[k]" "$6; mx[k]=mx[k]" "$7; p50[k]=p50[k]" "$5; err[k]+=$8 }
+awk -F'\t' -v two="$two" 'NR>1 { k=$2"\t"$3; rate[k]=rate[k]" "$4; p99[k]=p99[k]" "$6; mx[k]=mx[k]" "$7; p50[k]=p50[k]" "$5; err[k]+=$8
+                                  r[$1"\t"k]=$4; q[$1"\t"k]=$6; if ($1>n) n=$1 }
 function median(list,   a, n, i, j, t) { n=split(list, a, " "); for(i=1;i<=n;i++) for(j=i+1;j<=n;j++) if (a[j]+0<a[i]+0) {t=a[i];a[i]=a[j];a[j]=t}; return n%2 ? a[(n+1)/2] : (a[n/2]+a[n/2+1])/2 }
 END {
-    printf "%-10s %-6s %10s %8s %8s %8s %6s\n", "server", "load", "rate", "p50", "p99", "max", "errors"
-    split("xvfb offscreen baseline socat", S, " "); split("c1 c100 r1000", L, " ")
-    for (l=1; l<=3; l++) for (s=1; s<=4; s++) { k=S[s]"\t"L[l]; m[k]=median(rate[k]);
-        printf "%-10s %-6s %10.0f %8d %8d %8d %6d\n", S[s], L[l], m[k], median(p50[k]), median(p99[k]), median(mx[k]), err[k] }
+    printf "%-13s %-6s %10s %8s %8s %8s %6s\n", "server", "load", "rate", "p50", "p99", "max", "errors"
+    ns=split("xvfb offscreen baseline baseline-1seg socat", S, " "); split("c1 c100 r1000", L, " ")
+    for (l=1; l<=3; l++) for (s=1; s<=ns; s++) { k=S[s]"\t"L[l]; m[k]=median(rate[k]);
+        printf "%-13s %-6s %10.0f %8d %8d %8d %6d\n", S[s], L[l], m[k], median(p50[k]), median(p99[k]), median(mx[k]), err[k] }
     print ""
-    printf "%-6s %18s %18s %18s %18s\n", "load", "xvfb/baseline", "offscreen/baseline", "xvfb/socat", "offscreen/socat"
-    for (l=1; l<=3; l++) printf "%-6s %18.2f %18.2f %18.2f %18.2f\n", L[l],
+    printf "%-6s %14s %19s %14s %19s %12s\n", "load", "xvfb/baseline", "offscreen/baseline", "xvfb/1seg", "offscreen/1seg", "xvfb/socat"
+    for (l=1; l<=2; l++) printf "%-6s %14.2f %19.2f %14.2f %19.2f %12.2f\n", L[l],
         m["xvfb\t"L[l]]/m["baseline\t"L[l]], m["offscreen\t"L[l]]/m["baseline\t"L[l]],
-        m["xvfb\t"L[l]]/m["socat\t"L[l]], m["offscreen\t"L[l]]/m["socat\t"L[l]]
+        m["xvfb\t"L[l]]/m["baseline-1seg\t"L[l]], m["offscreen\t"L[l]]/m["baseline-1seg\t"L[l]],
+        m["xvfb\t"L[l]]/m["socat\t"L[l]]
+    # The ratio within each round, where both were measured seconds apart.
+    print "\nround by round, xvfb / baseline (rate; r1000: p99 in us, xvfb and baseline):"
+    for (i=1; i<=n; i++) printf "round %d: c1 %.2f  c100 %.2f  r1000 %d / %d\n", i,
+        r[i"\txvfb\tc1"]/r[i"\tbaseline\tc1"], r[i"\txvfb\tc100"]/r[i"\tbaseline\tc100"],
+        q[i"\txvfb\tr1000"], q[i"\tbaseline\tr1000"]
     printf "\nbaseline, two generators at once: %.0f/s against %.0f/s for one\n", two, m["baseline\tc100"]
 }' "$results" | tee "$out/summary.txt"
 
