@@ -233,15 +233,16 @@ void tst_Listener::pauseStopsAccepting()
 
 void tst_Listener::peerOfAClientThatResetIsKnown_data()
 {
-    QTest::addColumn<QHostAddress>("host");
+    QTest::addColumn<QString>("loopback");
 
-    QTest::newRow("IPv4") << QHostAddress(QHostAddress::LocalHost);
-    QTest::newRow("IPv6") << QHostAddress(QHostAddress::LocalHostIPv6);
+    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1");
+    QTest::newRow("IPv6") << QStringLiteral("::1");
 }
 
 void tst_Listener::peerOfAClientThatResetIsKnown()
 {
-    QFETCH(QHostAddress, host);
+    QFETCH(QString, loopback);
+    const QHostAddress host(loopback);
 
     // A client that resets while it waits to be accepted: once the peer is
     // gone the system no longer names it, but accept() still does.
