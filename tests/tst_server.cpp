@@ -43,6 +43,10 @@ namespace {
 // counted.
 int sendLimit = -1;
 int limitedSends = 0;
+// A client's descriptor that writes a byte to the server just before the
+// server's next send(), after the server has looked for unread data: as
+// when the client's bytes arrive at that very moment. -1 for none.
+int clientSendingDuringTheAnswer = -1;
 
 } // namespace
 
@@ -52,6 +56,12 @@ extern "C" ssize_t send(int fd, const void *data, size_t size, int flags)
 {
     using Send = ssize_t (*)(int, const void *, size_t, int);
     static const auto systemSend = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "send"));
+    if (clientSendingDuringTheAnswer >= 0 && (flags & MSG_DONTWAIT)) {
+        // Loopback hands the byte to the server's socket within the call.
+        if (::write(clientSendingDuringTheAnswer, "?", 1) != 1)
+            return -1;
+        clientSendingDuringTheAnswer = -1;
+    }
     if (sendLimit >= 0 && (flags & MSG_DONTWAIT)) {
         ++limitedSends;
         if (sendLimit == 0) {
@@ -133,6 +143,7 @@ void tst_Server::cleanup()
     server.reset();
     sendLimit = -1;
     limitedSends = 0;
+    clientSendingDuringTheAnswer = -1;
 }
 
 QStringList tst_Server::logLines() const
@@ -311,21 +322,29 @@ void tst_Server::concurrentClientsGetTheirOwnLines()
 void tst_Server::endOfStream_data()
 {
     QTest::addColumn<QByteArray>("toSend");
-    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("sendsDuringTheAnswer");
+    QTest::addColumn<int>("end");
     QTest::addColumn<int>("segmentsReceived");
 
     // Closing a socket that holds unread data resets the connection; the
     // frame has gone out before. A reader gets the handshake's reply and
     // one segment that carries both the frame and the end of stream.
-    QTest::newRow("reads only: frame, then end of stream") << QByteArray() << false << 2;
-    QTest::newRow("sends first: frame, then reset") << QByteArray("hello server\r\n") << true << -1;
+    QTest::newRow("reads only: frame, then end of stream")
+            << QByteArray() << false << 0 << 2;
+    QTest::newRow("sends first: frame, then reset")
+            << QByteArray("hello server\r\n") << false << int(ECONNRESET) << -1;
+    // Bytes that come once the server has looked for them: the frame goes
+    // out with the end of stream all the same, and the reset follows.
+    QTest::newRow("sends while answered: frame, then end of stream")
+            << QByteArray() << true << 0 << -1;
 }
 
 // What a plain client sees on the wire, down to how the stream ends.
 void tst_Server::endOfStream()
 {
     QFETCH(QByteArray, toSend);
-    QFETCH(bool, reset);
+    QFETCH(bool, sendsDuringTheAnswer);
+    QFETCH(int, end);
     QFETCH(int, segmentsReceived);
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -339,24 +358,26 @@ void tst_Server::endOfStream()
     QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
     if (!toSend.isEmpty())
         QCOMPARE(::write(fd, toSend.constData(), size_t(toSend.size())), ssize_t(toSend.size()));
+    if (sendsDuringTheAnswer)
+        clientSendingDuringTheAnswer = fd;
     QCOMPARE(::fcntl(fd, F_SETFL, O_NONBLOCK), 0);
 
     QByteArray received;
-    int end = -1; // 0 for an orderly end of stream, else the error
+    int ended = -1; // 0 for an orderly end of stream, else the error
     // Reads what has come; true once the stream has ended. A reset is told
     // once only, so the first end seen is kept.
     const auto readSome = [&] {
         char buffer[256];
-        while (end < 0) {
+        while (ended < 0) {
             const ssize_t n = ::read(fd, buffer, sizeof(buffer));
             if (n > 0)
                 received.append(buffer, int(n));
             else if (n == 0)
-                end = 0;
+                ended = 0;
             else if (errno == EAGAIN)
                 return false;
             else if (errno != EINTR)
-                end = errno;
+                ended = errno;
         }
         return true;
     };
@@ -368,7 +389,8 @@ void tst_Server::endOfStream()
 #endif
     ::close(fd);
     QVERIFY2(sayingIndexOf(received) >= 0, received.toHex(' ').constData());
-    QCOMPARE(end, reset ? ECONNRESET : 0);
+    QVERIFY2(clientSendingDuringTheAnswer < 0, "the server did not send");
+    QCOMPARE(ended, end);
 #ifdef Q_OS_LINUX
     if (segmentsReceived >= 0)
         QCOMPARE(int(info.tcpi_segs_in), segmentsReceived);
