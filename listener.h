@@ -119,8 +119,8 @@ private:
     // An accepted connection, kept as the bare descriptor and the peer that
     // accept() named; it becomes a socket object only when it is taken, so
     // that one can also be answered without one. The peer's address stays
-    // in the system's form until then: a QHostAddress costs an allocation,
-    // and most connections never need one.
+    // in plain numbers until then: a QHostAddress costs an allocation, and
+    // most connections never need one.
     struct Pending
     {
         qintptr descriptor = -1;
