@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTest>
 
 #include <algorithm>
 
@@ -14,6 +15,13 @@ namespace ProcInfo {
 static QString procPath(qint64 pid, const char *entry)
 {
     return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry));
+}
+
+QList<ListeningSocket> waitForListeningSockets(qint64 pid, int timeoutMs)
+{
+    QList<ListeningSocket> sockets;
+    (void)QTest::qWaitFor([&] { return !(sockets = listeningSockets(pid)).isEmpty(); }, timeoutMs);
+    return sockets;
 }
 
 QList<int> openDescriptors(qint64 pid)

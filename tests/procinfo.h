@@ -19,6 +19,9 @@ struct ListeningSocket
 
 // The TCP sockets the process listens on, in its own network namespace.
 QList<ListeningSocket> listeningSockets(qint64 pid);
+// The same, once the process listens, waiting for it as long as it takes a
+// program to start; empty if it never does.
+QList<ListeningSocket> waitForListeningSockets(qint64 pid, int timeoutMs = 10000);
 // The numbers of the process's open descriptors, in ascending order.
 QList<int> openDescriptors(qint64 pid);
 // How many of them are sockets.

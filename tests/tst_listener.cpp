@@ -120,6 +120,9 @@ private slots:
     void backlogIsTheSystemMaximum();
 
 private:
+    bool setDescriptorLimit(int limit);
+    int queueClientsUnderATightLimit(int count, int spare);
+
     std::unique_ptr<Listener> listener;
     std::vector<int> clients;
     rlimit savedLimit = {};
@@ -465,23 +468,38 @@ static int freeDescriptorsBelow(int limit)
     return free;
 }
 
+bool tst_Listener::setDescriptorLimit(int limit)
+{
+    rlimit tight = savedLimit;
+    tight.rlim_cur = rlim_t(limit);
+    return setrlimit(RLIMIT_NOFILE, &tight) == 0;
+}
+
+// Queues clients while accepting rests, then sets the descriptor limit to
+// the reserve plus `spare` above the lowest free descriptor; tells that
+// limit, or -1 if it could not be set.
+int tst_Listener::queueClientsUnderATightLimit(int count, int spare)
+{
+    listener->pauseAccepting();
+    for (int i = 0; i < count; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
+    if (lowestFree < 0)
+        return -1;
+    ::close(lowestFree);
+    const int limit = lowestFree + Listener::descriptorReserve + spare;
+    return setDescriptorLimit(limit) ? limit : -1;
+}
+
 void tst_Listener::leavesDescriptorsInReserve()
 {
     // Clients that are accepted and held must not take the descriptors the
     // rest of the program needs: with room for three beyond the reserve,
     // three are accepted and the others wait.
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    listener->pauseAccepting();
     const int total = 10;
-    for (int i = 0; i < total; ++i)
-        clients.push_back(connectRaw(listener->serverPort()));
-    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
-    QVERIFY(lowestFree >= 0);
-    ::close(lowestFree);
-    int limit = lowestFree + Listener::descriptorReserve + 3;
-    rlimit tight = savedLimit;
-    tight.rlim_cur = rlim_t(limit);
-    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    int limit = queueClientsUnderATightLimit(total, 3);
+    QVERIFY(limit > 0);
 
     QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
     listener->resumeAccepting();
@@ -500,8 +518,7 @@ void tst_Listener::leavesDescriptorsInReserve()
 
     // The limit is read anew: raised, it lets the others in.
     limit += total;
-    tight.rlim_cur = rlim_t(limit);
-    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    QVERIFY(setDescriptorLimit(limit));
     QTRY_COMPARE(newConnection.size(), total);
     QVERIFY(freeDescriptorsBelow(limit) >= Listener::descriptorReserve);
 }
@@ -513,18 +530,10 @@ void tst_Listener::descriptorsTakenBareKeepTheReserve()
     // reused without a probe, a held one's is not, and none may lie within
     // the reserve.
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    listener->pauseAccepting();
     const int total = 20;
-    for (int i = 0; i < total; ++i)
-        clients.push_back(connectRaw(listener->serverPort()));
-    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
-    QVERIFY(lowestFree >= 0);
-    ::close(lowestFree);
     const int spare = 4;
-    int limit = lowestFree + Listener::descriptorReserve + spare;
-    rlimit tight = savedLimit;
-    tight.rlim_cur = rlim_t(limit);
-    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    int limit = queueClientsUnderATightLimit(total, spare);
+    QVERIFY(limit > 0);
 
     QList<qintptr> held;
     QList<quint16> ports;
@@ -558,8 +567,7 @@ void tst_Listener::descriptorsTakenBareKeepTheReserve()
         listener->releaseDescriptor(descriptor);
     held.clear();
     limit += total;
-    tight.rlim_cur = rlim_t(limit);
-    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    QVERIFY(setDescriptorLimit(limit));
     QTRY_COMPARE(taken, total);
     for (qintptr descriptor : std::as_const(held))
         listener->releaseDescriptor(descriptor);

@@ -119,8 +119,8 @@ void tst_MotletClient::fetchesFromTheRealServer()
     prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
     server.start();
     QVERIFY(server.waitForStarted());
-    QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(server.processId());
+    QVERIFY(!sockets.isEmpty());
     const QByteArray port = QByteArray::number(sockets.at(0).port);
 
     QProcess client;
@@ -139,6 +139,16 @@ void tst_MotletClient::fetchesFromTheRealServer()
                 return &node;
         }
         return nullptr;
+    };
+    // The port field's text once it is the one expected, or what it is when
+    // the wait ends.
+    auto portTextOnceItShows = [&](const QString &expected) {
+        const QList<AccessibilityBus::Node> shown = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+            const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
+            return field && field->text == expected;
+        });
+        const AccessibilityBus::Node *field = find(shown, QStringLiteral("text"), QStringLiteral("Port"));
+        return field ? field->text : QStringLiteral("(no port field)");
     };
     QList<AccessibilityBus::Node> nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
         return find(nodes, QStringLiteral("text"), QStringLiteral("Port")) != nullptr;
@@ -167,13 +177,7 @@ void tst_MotletClient::fetchesFromTheRealServer()
     QVERIFY(portField && portField->focused);
     for (char digit : port)
         x.pressKey(window, xcb_keysym_t(XK_0 + (digit - '0')));
-    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
-        const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
-        return field && field->text == QString::fromLatin1(port);
-    });
-    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
-    QVERIFY(portField);
-    QCOMPARE(portField->text, QString::fromLatin1(port));
+    QCOMPARE(portTextOnceItShows(QString::fromLatin1(port)), QString::fromLatin1(port));
     x.pressKey(window, XK_Return);
     const AccessibilityBus::Node *status = nullptr;
     nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
@@ -207,13 +211,7 @@ void tst_MotletClient::fetchesFromTheRealServer()
     QVERIFY(client.waitForStarted());
     const xcb_window_t again = x.waitForWindow("Motlet Client", 10000);
     QVERIFY(again);
-    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
-        const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
-        return field && field->text == QString::fromLatin1(port);
-    });
-    portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
-    QVERIFY(portField);
-    QCOMPARE(portField->text, QString::fromLatin1(port));
+    QCOMPARE(portTextOnceItShows(QString::fromLatin1(port)), QString::fromLatin1(port));
     x.pressKey(again, XK_Escape);
     QVERIFY(finish(client, 0));
 

@@ -131,8 +131,8 @@ void tst_MotletServer::servesAndEnds()
     server.start();
     QVERIFY(server.waitForStarted());
 
-    QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(server.processId());
+    QVERIFY(!sockets.isEmpty());
     QCOMPARE(sockets.size(), 1);
     QCOMPARE(sockets.at(0).family, QStringLiteral("tcp"));
     QCOMPARE(sockets.at(0).address, QByteArray("00000000"));
@@ -164,8 +164,8 @@ void tst_MotletServer::picksAreSeededWithTheTimeOfDay()
     prepare(server);
     server.start();
     QVERIFY(server.waitForStarted());
-    QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(server.processId())).isEmpty(), 10000);
+    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(server.processId());
+    QVERIFY(!sockets.isEmpty());
     const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
     QVERIFY(window);
     const int after = secondsOfDay();
@@ -521,8 +521,8 @@ void tst_MotletServer::withoutADisplay()
     process.setProcessEnvironment(env);
     process.start();
     QVERIFY(process.waitForStarted());
-    QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(process.processId())).isEmpty(), 10000);
+    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(process.processId());
+    QVERIFY(!sockets.isEmpty());
     QVERIFY(sayingIndexOf(fetch(sockets.at(0).port)) >= 0);
     process.kill();
     process.waitForFinished();
@@ -561,8 +561,8 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
     server.start();
     QVERIFY(server.waitForStarted());
     const qint64 pid = server.processId();
-    QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(pid)).isEmpty(), 10000);
+    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(pid);
+    QVERIFY(!sockets.isEmpty());
     const quint16 port = sockets.at(0).port;
     const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
     QVERIFY(window);

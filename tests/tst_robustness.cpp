@@ -312,8 +312,8 @@ void tst_Robustness::descriptorExhaustion()
     program.start();
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
-    QList<ProcInfo::ListeningSocket> sockets;
-    QTRY_VERIFY_WITH_TIMEOUT(!(sockets = ProcInfo::listeningSockets(pid)).isEmpty(), 10000);
+    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(pid);
+    QVERIFY(!sockets.isEmpty());
     const quint16 serverPort = sockets.at(0).port;
     QVERIFY(sayingIndexOf(fetch(serverPort)) >= 0);
 
