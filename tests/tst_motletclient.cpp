@@ -31,6 +31,7 @@ private slots:
 private:
     void prepare(QProcess &process, const QString &program);
     bool finish(QProcess &process, int expectedCode);
+    xcb_window_t startClientWindow(QProcess &client);
     QList<AccessibilityBus::Node> waitForTree(const std::function<bool(const QList<AccessibilityBus::Node> &)> &ready);
 
     XSession x;
@@ -88,6 +89,16 @@ bool tst_MotletClient::finish(QProcess &process, int expectedCode)
     return true;
 }
 
+// Starts the client window and tells its X window; 0 if none appeared.
+xcb_window_t tst_MotletClient::startClientWindow(QProcess &client)
+{
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    client.start();
+    if (!client.waitForStarted())
+        return 0;
+    return x.waitForWindow("Motlet Client", 10000);
+}
+
 QList<AccessibilityBus::Node> tst_MotletClient::waitForTree(
     const std::function<bool(const QList<AccessibilityBus::Node> &)> &ready)
 {
@@ -124,10 +135,7 @@ void tst_MotletClient::fetchesFromTheRealServer()
     const QByteArray port = QByteArray::number(sockets.at(0).port);
 
     QProcess client;
-    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
-    client.start();
-    QVERIFY(client.waitForStarted());
-    const xcb_window_t window = x.waitForWindow("Motlet Client", 10000);
+    const xcb_window_t window = startClientWindow(client);
     QVERIFY(window);
 
     // What a screen reader finds: named fields, the host's label, and the
@@ -206,10 +214,7 @@ void tst_MotletClient::fetchesFromTheRealServer()
     QSettings settings(configDir.path() + QStringLiteral("/Motlet/motlet-client-gui.conf"),
                        QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("port")).toString(), QString::fromLatin1(port));
-    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
-    client.start();
-    QVERIFY(client.waitForStarted());
-    const xcb_window_t again = x.waitForWindow("Motlet Client", 10000);
+    const xcb_window_t again = startClientWindow(client);
     QVERIFY(again);
     QCOMPARE(portTextOnceItShows(QString::fromLatin1(port)), QString::fromLatin1(port));
     x.pressKey(again, XK_Escape);
@@ -224,10 +229,7 @@ void tst_MotletClient::fetchesFromTheRealServer()
 void tst_MotletClient::windowIdentity()
 {
     QProcess client;
-    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
-    client.start();
-    QVERIFY(client.waitForStarted());
-    const xcb_window_t window = x.waitForWindow("Motlet Client", 10000);
+    const xcb_window_t window = startClientWindow(client);
     QVERIFY(window);
 
     // The built-in icon: the theme has none installed here.
