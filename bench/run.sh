@@ -31,8 +31,8 @@ freePort() { local p; while :; do p=$((20000 + RANDOM % 20000)); ss -Hltn "sport
 declare -A port
 startMotlet() { # name platform
     if [[ $2 == xcb ]]; then
-        DISPLAY=:$xdisplay QT_QPA_PLATFORM=xcb $bin/motlet-server & else
-        QT_QPA_PLATFORM=offscreen $bin/motlet-server 2>/dev/null & fi
+        DISPLAY=:$xdisplay QT_QPA_PLATFORM=xcb $bin/server/motlet-server & else
+        QT_QPA_PLATFORM=offscreen $bin/server/motlet-server 2>/dev/null & fi
     startedPid $!; port[$1]=$(listeningPort $!); eval "pid_$1=$!"
 }
 startMotlet xvfb xcb

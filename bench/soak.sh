@@ -31,7 +31,7 @@ source scripts/lib.sh
 trap stopStarted EXIT
 
 startXvfb
-DISPLAY=:$xdisplay QT_QPA_PLATFORM=xcb build/motlet-server 2>/dev/null &
+DISPLAY=:$xdisplay QT_QPA_PLATFORM=xcb build/server/motlet-server 2>/dev/null &
 server=$!
 startedPid $server
 port=$(listeningPort $server)

@@ -12,4 +12,4 @@ if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-} ]]; then
 fi
 scripts/install-deps.sh build
 scripts/build.sh --target motlet-server
-exec "${BUILD_DIR:-build}/motlet-server" "$@"
+exec "${BUILD_DIR:-build}/server/motlet-server" "$@"

@@ -18,7 +18,7 @@ runtime=$XDG_RUNTIME_DIR
 # A fixed theme and font scale, so that the picture does not depend on the
 # desktop this is run from.
 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME -u QT_SCALE_FACTOR \
-    DISPLAY=":$xdisplay" QT_QPA_PLATFORM=xcb "$build/motlet-server" 2>/dev/null &
+    DISPLAY=":$xdisplay" QT_QPA_PLATFORM=xcb "$build/server/motlet-server" 2>/dev/null &
 server=$!
 startedPid "$server"
 port=$(listeningPort "$server")
