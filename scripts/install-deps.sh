@@ -25,7 +25,7 @@ build) ;;
 test) packages+=("${testPackages[@]}") ;;
 bench) packages+=("${testPackages[@]}" socat gnuplot-nox procps) ;;
 package) packages+=(dpkg-dev file lintian "${installCheckPackages[@]}") ;;
-screenshot) packages+=(xvfb iproute2 x11-utils x11-apps netpbm) ;;
+screenshot) packages+=(xvfb iproute2 x11-utils x11-apps netpbm xdotool) ;;
 *) echo "usage: $0 [build|test|bench|package|screenshot]" >&2; exit 2 ;;
 esac
 

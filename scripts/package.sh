@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds with Debian's compiler and linker flags,
-# and makes the Debian package with CPack, then checks it: lintian, and
-# what the package must hold and how its programs are built.
-# The package lands in the build directory.
+# and makes the three Debian packages with CPack, one a program (the server,
+# the desktop client and the command-line client), then checks them:
+# lintian, what each package must hold and depend on, and how its program is
+# built. The packages land in the build directory.
 #   scripts/package.sh [--install-check] [CMAKE_ARGS...]
-# MOTLET_QT_MAJOR=5 in the environment builds it with Qt 5.
-# --install-check also installs the package with apt-get, runs it, purges it
-# and checks that nothing of it is left (it changes the system: for CI).
+# MOTLET_QT_MAJOR=5 in the environment builds them with Qt 5.
+# --install-check also installs the packages with apt-get, runs them, purges
+# them one by one and checks that nothing of each is left (it changes the
+# system: for CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 installCheck=0
@@ -30,42 +32,86 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF -DMOTLET_BUIL
       "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" "-DCMAKE_SHARED_LINKER_FLAGS=$LDFLAGS" \
       "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
-rm -f "$build"/motlet-server_*.deb
+packages=(motlet-server motlet-client-gui motlet-client)
+rm -f "$build"/motlet-*_*.deb
 (cd "$build" && cpack -G DEB >/dev/null 2>&1) || fail "cpack failed (run it in $build to see why)"
-package=$(ls "$build"/motlet-server_*.deb)
+declare -A deb
+for name in "${packages[@]}"; do
+    deb[$name]=$(ls "$build/${name}_"*.deb 2>/dev/null) || fail "cpack made no package $name"
+done
 
 # lintian warns about running as root; errors and warnings fail the build,
 # but for the first upload's changelog, which closes no bug report.
-lintian -I --pedantic --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$package" 2>&1 |
+lintian -I --pedantic --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "${deb[@]}" 2>&1 |
     grep -v 'root privileges' || true
-lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$package" >/dev/null 2>&1 ||
+lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "${deb[@]}" >/dev/null 2>&1 ||
     fail "lintian found errors or warnings"
 
-# What the package holds, checked as a desktop would see it.
+# The three packages' files together, checked as a desktop would see them.
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-dpkg-deb -x "$package" "$tree"
-bash tests/install_test.sh --tree "$tree/usr" >/dev/null || fail "the package's files fail the install test"
-doc=$tree/usr/share/doc/motlet-server
-cmp -s "$doc/copyright" dist/copyright || fail "the package lacks dist/copyright as $doc/copyright"
-[[ -f $doc/changelog.Debian.gz ]] || fail "the package lacks its Debian changelog"
-# Qt 6 keeps the X11 and Wayland plugins apart from the libraries; either
-# Qt reads the SVG icons only with its SVG plugin.
-# (grep -q reads no further than the match, so it reads from variables
-# here: a writer cut short would fail the pipe.)
-depends=$(dpkg-deb -f "$package" Depends)
-if grep -q 'libQt6Gui' <<<"$(readelf -d "$tree/usr/bin/motlet-server")"; then
-    grep -qw qt6-qpa-plugins <<<"$depends" ||
-        fail "the package does not depend on the toolkit's platform plugins (qt6-qpa-plugins)"
-    svgPlugin=libqt6svg6
-else
-    svgPlugin=libqt5svg5
-fi
-grep -qw "$svgPlugin" <<<"$depends" ||
-    fail "the package does not depend on the toolkit's SVG plugin ($svgPlugin), which reads the icons"
-grep -qw hicolor-icon-theme <<<"$(dpkg-deb -f "$package" Recommends)" ||
-    fail "the package does not recommend the icon theme its icons are in (hicolor-icon-theme)"
-for program in "$tree"/usr/bin/*; do
+for name in "${packages[@]}"; do
+    dpkg-deb -x "${deb[$name]}" "$tree/all"
+done
+bash tests/install_test.sh --tree "$tree/all/usr" >/dev/null || fail "the packages' files fail the install test"
+
+# The package that holds a plugin file of this Qt, for every file of the
+# plugin there is (none: empty).
+qtMajor=5
+grep -q 'libQt6Core' <<<"$(readelf -d "$tree/all/usr/bin/motlet-client")" && qtMajor=6
+pluginOwners() {
+    dpkg-query -S "/usr/lib/*/qt$qtMajor/plugins/$1" 2>/dev/null | sed 's/[:,].*//' | sort -u
+}
+svgOwners=$(pluginOwners 'iconengines/libqsvgicon.so'; pluginOwners 'imageformats/libqsvg.so')
+[[ -n $svgOwners ]] || fail "no package of this system holds Qt $qtMajor's SVG plugins, which the windows' packages must depend on"
+
+# What each package holds and depends on, on its own.
+for name in "${packages[@]}"; do
+    package=${deb[$name]}
+    files=$tree/$name
+    dpkg-deb -x "$package" "$files"
+    [[ $(ls "$files/usr/bin") == "$name" ]] || fail "$name holds the programs $(ls "$files/usr/bin" | tr '\n' ' ')instead of $name alone"
+    [[ -f $files/usr/share/man/man1/$name.1.gz ]] || fail "$name lacks its manual page"
+    doc=$files/usr/share/doc/$name
+    cmp -s "$doc/copyright" dist/copyright || fail "$name lacks dist/copyright as ${doc#$files}/copyright"
+    [[ -f $doc/changelog.Debian.gz ]] || fail "$name lacks its Debian changelog"
+    depends=$(dpkg-deb -f "$package" Depends)
+    entries=$(find "$files/usr/share" -name '*.desktop' -o -name '*.metainfo.xml' | sed 's|.*/||' | sort | tr '\n' ' ')
+    if [[ $name == motlet-client ]]; then
+        # A terminal's client: no window, and nothing of the toolkit's but
+        # Qt Core and Qt Network.
+        [[ -z $entries ]] || fail "$name, which has no window, holds $entries"
+        [[ ! -e $files/usr/share/icons ]] || fail "$name, which has no window, holds icons"
+        linked=$(readelf -d "$files/usr/bin/$name" | sed -n 's/.*(NEEDED).*\[\(libQt[^]]*\)\]/\1/p' | sort | tr '\n' ' ')
+        [[ $linked == "libQt${qtMajor}Core.so.$qtMajor libQt${qtMajor}Network.so.$qtMajor " ]] ||
+            fail "$name links to $linked; it must link to Qt Core and Qt Network only"
+        for lib in $(tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -i 'qt'); do
+            [[ $lib =~ ^libqt${qtMajor}(core|network)${qtMajor}(t64)?$ ]] ||
+                fail "$name depends on $lib; it needs Qt Core and Qt Network only ($depends)"
+        done
+        continue
+    fi
+    case $name in
+    motlet-server) id=net.motlet.MotletServer ;;
+    motlet-client-gui) id=net.motlet.MotletClient ;;
+    esac
+    [[ $entries == "$id.desktop $id.metainfo.xml " ]] ||
+        fail "$name holds the menu entries and metainfo $entries instead of those of $id"
+    # Qt 6 keeps the X11 and Wayland plugins apart from the libraries;
+    # either Qt reads the SVG icons only with its SVG plugin, which Debian
+    # moved into a package of its own with Qt 6.7.
+    if (( qtMajor == 6 )); then
+        grep -qw qt6-qpa-plugins <<<"$depends" ||
+            fail "$name does not depend on the toolkit's platform plugins (qt6-qpa-plugins)"
+    fi
+    for owner in $svgOwners; do
+        grep -qw -- "$owner" <<<"$depends" ||
+            fail "$name does not depend on $owner, which holds the toolkit's SVG plugin that reads the icons ($depends)"
+    done
+    grep -qw hicolor-icon-theme <<<"$(dpkg-deb -f "$package" Recommends)" ||
+        fail "$name does not recommend the icon theme its icons are in (hicolor-icon-theme)"
+done
+for program in "$tree"/all/usr/bin/*; do
     name=${program##*/}
     dynamic=$(readelf -d "$program")
     ! grep -qE '\((RPATH|RUNPATH)\)' <<<"$dynamic" || fail "$name has a RUNPATH"
@@ -79,23 +125,43 @@ done
 for flags in $(find "$build" -name flags.make); do
     grep -q -- '-D_FORTIFY_SOURCE=' "$flags" || fail "${flags#$build/} compiles without _FORTIFY_SOURCE"
 done
-echo "$package"
+printf '%s\n' "${deb[@]}"
 
 if (( installCheck )); then
     sudo=()
     [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$(realpath "$package")" >/dev/null
-    mapfile -t files < <(dpkg -L motlet-server | while read -r f; do [[ -f $f ]] && echo "$f"; done)
-    (( ${#files[@]} > 0 )) || fail "the package installed no files"
+    apt=(env DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -y -qq)
+    debs=()
+    for name in "${packages[@]}"; do
+        debs+=("$(realpath "${deb[$name]}")")
+    done
+    "${apt[@]}" install "${debs[@]}" >/dev/null
+    declare -A installed
+    for name in "${packages[@]}"; do
+        installed[$name]=$(dpkg -L "$name" | while read -r f; do [[ -f $f ]] && echo "$f"; done)
+        [[ -n ${installed[$name]} ]] || fail "the package $name installed no files"
+    done
     motlet-client --version >/dev/null || fail "the installed client does not run"
     for program in motlet-server motlet-client-gui; do
         status=0
         QT_QPA_PLATFORM=offscreen timeout 2 "$program" 2>/dev/null || status=$?
         (( status == 124 )) || fail "the installed $program ended with status $status instead of running"
     done
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq motlet-server >/dev/null
-    for f in "${files[@]}"; do
-        [[ ! -e $f ]] || fail "$f is left after purging the package"
+    # Each package goes on its own, and takes all its files and only its
+    # own: the others' stay.
+    count=0
+    for ((i = 0; i < ${#packages[@]}; ++i)); do
+        name=${packages[i]}
+        "${apt[@]}" purge "$name" >/dev/null
+        while read -r f; do
+            [[ ! -e $f ]] || fail "$f is left after purging $name"
+            count=$((count + 1))
+        done <<<"${installed[$name]}"
+        for other in "${packages[@]:i+1}"; do
+            while read -r f; do
+                [[ -e $f ]] || fail "purging $name removed $f of $other"
+            done <<<"${installed[$other]}"
+        done
     done
-    echo "installed, ran and purged ${#files[@]} files: nothing left"
+    echo "installed, ran and purged ${packages[*]}, $count files: nothing left"
 fi

@@ -7,7 +7,8 @@
 #   install_test.sh --tree PREFIX    checks files installed there already
 #                                    (the package's, unpacked)
 set -euo pipefail
-source "$(dirname "$0")/../scripts/lib.sh"
+sourceDir=$(cd "$(dirname "$0")/.." && pwd)
+source "$sourceDir/scripts/lib.sh"
 server=""
 fail() { echo "FAIL: $*" >&2; exit 1; }
 scratch=$(mktemp -d)
@@ -62,6 +63,33 @@ for metainfo in "$share"/metainfo/*.metainfo.xml; do
     for id in $launchables; do
         [[ -f $share/applications/$id ]] || fail "${metainfo##*/} launches $id, which is not installed"
     done
+done
+
+# The metainfo files tell one history of releases, whose newest is the
+# programs' version; each names the project's homepage and its developer,
+# and shows its own window in a screenshot that docs/ holds.
+version=$("$prefix/bin/motlet-client" --version) || fail "the installed client gives no version"
+version=${version##* }
+releases="" firstMetainfo="" screenshots=()
+for metainfo in "$share"/metainfo/*.metainfo.xml; do
+    name=${metainfo##*/}
+    flat=$(tr -s ' \n' ' ' <"$metainfo")
+    listed=$(grep -o '<release [^>]*>' <<<"$flat" || true)
+    [[ -n $listed ]] || fail "$name lists no release"
+    if [[ -z $firstMetainfo ]]; then
+        releases=$listed firstMetainfo=$name
+    fi
+    [[ $listed == "$releases" ]] ||
+        fail "$name lists the releases $(tr '\n' ' ' <<<"$listed")but $firstMetainfo $(tr '\n' ' ' <<<"$releases")"
+    newest=$(sed -n '1s/.* version="\([^"]*\)".*/\1/p' <<<"$listed")
+    [[ $newest == "$version" ]] || fail "$name's newest release is $newest, but the programs are version $version"
+    grep -q '<url type="homepage">https://[^<]*</url>' <<<"$flat" || fail "$name names no homepage"
+    grep -qE '<developer id="[^"]+"> ?<name>[^<]+</name>' <<<"$flat" || fail "$name names no developer"
+    shot=$(sed -n 's/.*<screenshot type="default">.*<image>[^<]*\/\([^/<]*\)<\/image>.*/\1/p' <<<"$flat")
+    [[ -n $shot ]] || fail "$name has no screenshot"
+    [[ -f $sourceDir/docs/$shot ]] || fail "$name shows $shot, which docs/ lacks"
+    [[ " ${screenshots[*]} " != *" $shot "* ]] || fail "$name shows the same screenshot as another window: $shot"
+    screenshots+=("$shot")
 done
 
 # The icon each window shows comes from the installed icon theme. The
