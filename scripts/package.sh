@@ -86,7 +86,7 @@ for name in "${packages[@]}"; do
         [[ $linked == "libQt${qtMajor}Core.so.$qtMajor libQt${qtMajor}Network.so.$qtMajor " ]] ||
             fail "$name links to $linked; it must link to Qt Core and Qt Network only"
         for lib in $(tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -i 'qt'); do
-            [[ $lib =~ ^libqt${qtMajor}(core|network)${qtMajor}(t64)?$ ]] ||
+            [[ $lib =~ ^libqt${qtMajor}(core|network)${qtMajor}[a-z0-9]*$ ]] ||
                 fail "$name depends on $lib; it needs Qt Core and Qt Network only ($depends)"
         done
         continue
