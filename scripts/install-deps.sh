@@ -7,8 +7,10 @@
 #   package - build, plus what building and checking the Debian package needs
 #   screenshot - build, plus an X server and what captures its window
 # With MOTLET_QT_MAJOR=5 in the environment, Qt 5 as well.
-# It does nothing when everything is there, and never installs examples,
-# demos or documentation.
+# It does nothing when everything is there. It installs the packages listed
+# here and what they depend on: the compiler, CMake, the toolkit's
+# development files and the plugins the windows load, and the tools each
+# purpose names; never the packages these merely recommend.
 set -euo pipefail
 
 purpose=${1:-build}
