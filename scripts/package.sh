@@ -55,8 +55,9 @@ for name in "${packages[@]}"; do
 done
 bash tests/install_test.sh --tree "$tree/all/usr" >/dev/null || fail "the packages' files fail the install test"
 
-# The package that holds a plugin file of this Qt, for every file of the
-# plugin there is (none: empty).
+# The packages that hold the given plugin file of the Qt the programs are
+# built with, found by the file itself: Debian moved Qt 6's SVG plugins from
+# libqt6svg6 to qt6-svg-plugins with Qt 6.7. None where no package holds it.
 qtMajor=5
 grep -q 'libQt6Core' <<<"$(readelf -d "$tree/all/usr/bin/motlet-client")" && qtMajor=6
 pluginOwners() {
@@ -98,8 +99,7 @@ for name in "${packages[@]}"; do
     [[ $entries == "$id.desktop $id.metainfo.xml " ]] ||
         fail "$name holds the menu entries and metainfo $entries instead of those of $id"
     # Qt 6 keeps the X11 and Wayland plugins apart from the libraries;
-    # either Qt reads the SVG icons only with its SVG plugin, which Debian
-    # moved into a package of its own with Qt 6.7.
+    # either Qt reads the SVG icons only with its SVG plugins.
     if (( qtMajor == 6 )); then
         grep -qw qt6-qpa-plugins <<<"$depends" ||
             fail "$name does not depend on the toolkit's platform plugins (qt6-qpa-plugins)"
