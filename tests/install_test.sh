@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop gets:
-# the menu entry and metainfo are valid, the entry's icon is there and is
-# what the window shows, and the program it starts is installed and serves.
+# the menu entries and metainfo are valid and agree, each entry's icon is
+# there and is what its window shows, and the program the server's entry
+# starts is installed and serves.
 #   install_test.sh BUILD_DIR
 #   install_test.sh --tree PREFIX    checks files installed there already
 #                                    (the package's, unpacked)
