@@ -51,9 +51,9 @@ if(UNIX AND NOT APPLE)
     add_custom_target(manpages ALL DEPENDS ${manPages})
 endif()
 
-# cpack -G DEB: three Debian packages of the same build, one a program, so
-# that a machine that only fetches sayings on a terminal gets no window
-# toolkit.
+# cpack -G DEB: three Debian packages of the same build, one for each
+# program, so that a machine that only fetches sayings on a terminal gets no
+# window toolkit.
 set(CPACK_PACKAGE_VENDOR "The Motlet Server developers")
 set(CPACK_PACKAGE_CONTACT "Motlet Server maintainers <maintainers@users.noreply.c-seed-2620f715.example>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://motlet.net")
@@ -113,9 +113,10 @@ find_program(DPKG_QUERY dpkg-query)
 if(DPKG_QUERY)
     # Qt 6 names its plugin directory; Qt 5's is two levels above the file
     # of a platform plugin it names.
+    set(pluginDir "")
     if(QT_VERSION_MAJOR EQUAL 6)
         set(pluginDir "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}")
-    else()
+    elseif(TARGET Qt5::QOffscreenIntegrationPlugin)
         get_target_property(platformPlugin Qt5::QOffscreenIntegrationPlugin LOCATION)
         get_filename_component(pluginDir "${platformPlugin}" DIRECTORY)
         get_filename_component(pluginDir "${pluginDir}" DIRECTORY)
