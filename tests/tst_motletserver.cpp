@@ -443,17 +443,29 @@ void tst_MotletServer::accessibleNames()
     quint16 port = 0;
     QVERIFY(startWindow(server, &window, &port));
 
+    // The status says what it is, and a screen reader reads its words,
+    // the port among them, in what the bus gives for it: its name, its
+    // description or its text.
+    const QString portWords = QStringLiteral("port %1").arg(port);
     QStringList objects;
-    const auto hasAll = [&objects] {
+    bool portHeard = false;
+    const auto hasAll = [&] {
         return objects.contains(QLatin1String("dialog\tMotlet Server 2"))
                 && objects.contains(QLatin1String("label\tServer status"))
-                && objects.contains(QLatin1String("text\tDelivery log"));
+                && objects.contains(QLatin1String("text\tDelivery log")) && portHeard;
     };
     (void)QTest::qWaitFor([&] {
         objects.clear();
+        portHeard = false;
         const QList<AccessibilityBus::Node> nodes = bus.tree(QStringLiteral("motlet-server"), &error);
-        for (const AccessibilityBus::Node &node : nodes)
+        for (const AccessibilityBus::Node &node : nodes) {
+            objects << node.role + QLatin1Char('\t') + node.name + QLatin1Char('\t') + node.description
+                            + QLatin1Char('\t') + node.text;
+            if (node.name == QLatin1String("Server status"))
+                portHeard = portHeard || node.name.contains(portWords) || node.description.contains(portWords)
+                        || node.text.contains(portWords);
             objects << node.role + QLatin1Char('\t') + node.name;
+        }
         return hasAll();
     }, 15000);
     QVERIFY2(hasAll(), qPrintable(objects.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
