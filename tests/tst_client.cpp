@@ -781,12 +781,18 @@ void tst_Client::lostOutputIsAnError()
 void tst_Client::noSocketEndsAtOnce()
 {
     // Room for the three standard descriptors and the event loop's own:
-    // none is left for a socket.
+    // none is left for a socket. What the test runner lets the child
+    // inherit goes first, so that the room is the same wherever it runs.
     FakeServer server(be16(4) + be32(0), true);
     QElapsedTimer timer;
     timer.start();
     const Result result = runClient({ "--timeout", "3000", QString::number(server.serverPort()) }, [] {
-        const rlimit limit = { 4, 4 };
+        rlimit limit = {};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(97);
+        for (int fd = 3; fd < int(qMin<rlim_t>(limit.rlim_cur, 65536)); ++fd)
+            ::close(fd);
+        limit = { 4, 4 };
         if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
             _exit(97);
     });
