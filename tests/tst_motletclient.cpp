@@ -28,6 +28,8 @@ private slots:
     void fetchesFromTheRealServer_data();
     void fetchesFromTheRealServer();
     void errorTextIsHeard();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void windowIdentity();
 
 private:
@@ -294,6 +296,52 @@ void tst_MotletClient::errorTextIsHeard()
     QVERIFY2(heard(nodes), qPrintable(seen.join(QLatin1Char('\n'))));
     client.kill();
     client.waitForFinished();
+}
+
+void tst_MotletClient::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    // The command's name, not the path it was run by.
+    const QByteArray usage = "Usage: motlet-client-gui [options]\n";
+    QTest::newRow("--help") << QStringLiteral("--help") << 0 << usage << QByteArray();
+    QTest::newRow("-h") << QStringLiteral("-h") << 0 << usage << QByteArray();
+    QTest::newRow("--version") << QStringLiteral("--version") << 0 << QByteArray("motlet-client-gui 1.0\n")
+                               << QByteArray();
+    QTest::newRow("an unknown option") << QStringLiteral("--colour") << 1 << QByteArray()
+                                       << QByteArray("motlet-client-gui: Unknown option 'colour'.\n");
+}
+
+void tst_MotletClient::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QProcess client;
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    QProcessEnvironment env = client.processEnvironment();
+    // An unknown option is told once the window system is up: that one
+    // starts offscreen, the others have no display at all.
+    if (exitCode == 0) {
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    client.setProcessEnvironment(env);
+    client.setArguments({ option });
+    client.start();
+    QVERIFY(client.waitForFinished(10000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), exitCode);
+    QCOMPARE(client.readAllStandardOutput().left(out.size()), out);
+    QCOMPARE(client.readAllStandardError(), err);
 }
 
 void tst_MotletClient::windowIdentity()
