@@ -241,9 +241,11 @@ int main(int argc, char *argv[])
         || parser.isSet(QStringLiteral("version")))
         parser.process(app);
 
-    QStringList positional = parser.positionalArguments();
+    const Failure expected = { BadArguments, QStringLiteral("expected [HOST] PORT; see --help") };
+    const Failure hostTwice = { BadArguments, QStringLiteral("give the host once, as HOST or with --host") };
+    const QStringList positional = parser.positionalArguments();
     if (positional.size() > 2)
-        return fail({ BadArguments, QStringLiteral("expected [HOST] PORT; see --help") });
+        return fail(expected);
     QString hostText;
     QString portText;
     bool hostGiven = parser.isSet(hostOption);
@@ -251,7 +253,7 @@ int main(int argc, char *argv[])
         hostText = withoutBrackets(parser.value(hostOption));
     if (positional.size() == 2) {
         if (hostGiven)
-            return fail({ BadArguments, QStringLiteral("give the host once, as HOST or with --host") });
+            return fail(hostTwice);
         hostText = withoutBrackets(positional.first());
         hostGiven = true;
         portText = positional.last();
@@ -259,7 +261,7 @@ int main(int argc, char *argv[])
         QString splitHost;
         if (splitHostAndPort(positional.first(), &splitHost, &portText)) {
             if (hostGiven)
-                return fail({ BadArguments, QStringLiteral("give the host once, as HOST or with --host") });
+                return fail(hostTwice);
             hostText = splitHost;
             hostGiven = true;
         } else if (QHostAddress(withoutBrackets(positional.first())).protocol()
@@ -287,7 +289,7 @@ int main(int argc, char *argv[])
         if (port < 0)
             return fail({ BadArguments, portRule.arg(portText) });
     } else if (hostGiven) {
-        return fail({ BadArguments, QStringLiteral("expected [HOST] PORT; see --help") });
+        return fail(expected);
     } else {
         const Failure notFound = findLocalPort(&port);
         if (notFound.status != Success)
