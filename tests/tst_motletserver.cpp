@@ -448,6 +448,7 @@ void tst_MotletServer::accessibleNames()
     // description or its text.
     const QString portWords = QStringLiteral("port %1").arg(port);
     QStringList objects;
+    QStringList seen;
     bool portHeard = false;
     const auto hasAll = [&] {
         return objects.contains(QLatin1String("dialog\tMotlet Server 2"))
@@ -456,19 +457,18 @@ void tst_MotletServer::accessibleNames()
     };
     (void)QTest::qWaitFor([&] {
         objects.clear();
+        seen.clear();
         portHeard = false;
         const QList<AccessibilityBus::Node> nodes = bus.tree(QStringLiteral("motlet-server"), &error);
         for (const AccessibilityBus::Node &node : nodes) {
-            objects << node.role + QLatin1Char('\t') + node.name + QLatin1Char('\t') + node.description
-                            + QLatin1Char('\t') + node.text;
-            if (node.name == QLatin1String("Server status"))
-                portHeard = portHeard || node.name.contains(portWords) || node.description.contains(portWords)
-                        || node.text.contains(portWords);
             objects << node.role + QLatin1Char('\t') + node.name;
+            seen << objects.last() + QLatin1Char('\t') + node.description + QLatin1Char('\t') + node.text;
+            if (node.name == QLatin1String("Server status"))
+                portHeard = portHeard || node.description.contains(portWords) || node.text.contains(portWords);
         }
         return hasAll();
     }, 15000);
-    QVERIFY2(hasAll(), qPrintable(objects.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
+    QVERIFY2(hasAll(), qPrintable(seen.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
 
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(server, 0));
