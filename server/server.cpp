@@ -111,7 +111,11 @@ Server::Server(QWidget *parent)
     // So that the port can be copied; Tab reaches it, as it does the log.
     statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     statusLabel->setFocusPolicy(Qt::StrongFocus);
+    // The name says what the text is; the description carries the text
+    // itself, port and all, since a name set on a label replaces its text
+    // for a screen reader.
     statusLabel->setAccessibleName(tr("Server status"));
+    statusLabel->setAccessibleDescription(statusLabel->text());
     history->setAccessibleName(tr("Delivery log"));
 
     motlets << tr("You've been leading a dog's life. Stay off the furniture.")

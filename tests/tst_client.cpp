@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
+#include "localservers.h"
 #include "preparedprocess.h"
+#include "procinfo.h"
 #include "qsayings.h"
 #include "wireformat.h"
 #include "server.h"
 #include "testwarnings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +21,8 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <net/if.h>
@@ -23,6 +30,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,7 +77,8 @@ QByteArray utf16be(const char *text)
 class FakeServer : public QTcpServer
 {
 public:
-    FakeServer(const QByteArray &reply, bool closeAfter)
+    FakeServer(const QByteArray &reply, bool closeAfter,
+               const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
     {
         connect(this, &QTcpServer::newConnection, this, [this, reply, closeAfter] {
             while (QTcpSocket *socket = nextPendingConnection()) {
@@ -79,7 +88,7 @@ public:
                     socket->disconnectFromHost();
             }
         });
-        listen(QHostAddress::LocalHost, 0);
+        listen(address, 0);
     }
 
     int connections = 0;
@@ -154,45 +163,75 @@ private:
     QList<int> fillers;
 };
 
+// In a child before its program starts: a network namespace of its own
+// (in a user namespace of its own unless run as root, and with a mount
+// namespace if asked), with loopback up; _exit(97) where the system does
+// not allow it.
+void enterPrivateNetwork(int extraNamespaces)
+{
+    if (getuid() != 0) {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET | extraNamespaces) != 0)
+            _exit(97);
+        auto writeFile = [](const char *path, const char *text) {
+            const int fd = ::open(path, O_WRONLY);
+            if (fd >= 0) {
+                (void)!::write(fd, text, strlen(text));
+                ::close(fd);
+            }
+        };
+        char map[64];
+        writeFile("/proc/self/setgroups", "deny");
+        snprintf(map, sizeof(map), "0 %u 1", unsigned(uid));
+        writeFile("/proc/self/uid_map", map);
+        snprintf(map, sizeof(map), "0 %u 1", unsigned(gid));
+        writeFile("/proc/self/gid_map", map);
+    } else if (unshare(CLONE_NEWNET | extraNamespaces) != 0) {
+        _exit(97);
+    }
+    const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq request = {};
+    strcpy(request.ifr_name, "lo");
+    if (control < 0 || ::ioctl(control, SIOCGIFFLAGS, &request) != 0)
+        _exit(97);
+    request.ifr_flags |= IFF_UP;
+    if (::ioctl(control, SIOCSIFFLAGS, &request) != 0)
+        _exit(97);
+    ::close(control);
+}
+
+// In a child: the network namespace (and the user namespace) of another
+// process, made by enterPrivateNetwork().
+std::function<void()> networkOf(qint64 pid)
+{
+    return [pid] {
+        char path[64];
+        if (getuid() != 0) {
+            snprintf(path, sizeof(path), "/proc/%lld/ns/user", static_cast<long long>(pid));
+            const int user = ::open(path, O_RDONLY | O_CLOEXEC);
+            if (user < 0 || setns(user, CLONE_NEWUSER) != 0)
+                _exit(97);
+            ::close(user);
+        }
+        snprintf(path, sizeof(path), "/proc/%lld/ns/net", static_cast<long long>(pid));
+        const int net = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (net < 0 || setns(net, CLONE_NEWNET) != 0)
+            _exit(97);
+        ::close(net);
+    };
+}
+
 // In the child, before the client starts: a network and mount namespace of
 // its own, where the name service is a resolver on loopback that refuses
 // (nothing listens) or never answers (a socket bound that nobody reads).
 std::function<void()> privateResolver(const QByteArray &resolvConf, bool answers)
 {
     return [resolvConf, answers] {
-        if (getuid() != 0) {
-            const uid_t uid = getuid();
-            const gid_t gid = getgid();
-            if (unshare(CLONE_NEWUSER | CLONE_NEWNET | CLONE_NEWNS) != 0)
-                _exit(97);
-            auto writeFile = [](const char *path, const char *text) {
-                const int fd = ::open(path, O_WRONLY);
-                if (fd >= 0) {
-                    (void)!::write(fd, text, strlen(text));
-                    ::close(fd);
-                }
-            };
-            char map[64];
-            writeFile("/proc/self/setgroups", "deny");
-            snprintf(map, sizeof(map), "0 %u 1", unsigned(uid));
-            writeFile("/proc/self/uid_map", map);
-            snprintf(map, sizeof(map), "0 %u 1", unsigned(gid));
-            writeFile("/proc/self/gid_map", map);
-        } else if (unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
-            _exit(97);
-        }
+        enterPrivateNetwork(CLONE_NEWNS);
         if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount(resolvConf.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
             _exit(97);
-        const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq request = {};
-        strcpy(request.ifr_name, "lo");
-        if (control < 0 || ::ioctl(control, SIOCGIFFLAGS, &request) != 0)
-            _exit(97);
-        request.ifr_flags |= IFF_UP;
-        if (::ioctl(control, SIOCSIFFLAGS, &request) != 0)
-            _exit(97);
-        ::close(control);
         if (!answers) {
             const int dns = ::socket(AF_INET, SOCK_DGRAM, 0);
             sockaddr_in address = {};
@@ -229,6 +268,12 @@ private slots:
     void nameServiceFailures();
     void listedOptionsWork_data();
     void listedOptionsWork();
+    void lostOutputIsAnError_data();
+    void lostOutputIsAnError();
+    void noSocketEndsAtOnce();
+    void findsTheServerRunningHere_data();
+    void findsTheServerRunningHere();
+    void readsTheSystemsTables();
 };
 
 void tst_Client::initTestCase()
@@ -307,8 +352,24 @@ void tst_Client::fakeServers_data()
         << be16(2) + "ab" << true << 6 << QByteArray()
         << QByteArray("motlet-client: malformed frame: a block of 2 bytes cannot hold a string\n");
     QTest::newRow("huge block, short stream")
-        << be16(65535) + be32(65531) + "abc" << true << 6 << QByteArray()
-        << QByteArray("motlet-client: malformed frame: the connection closed after 9 of 65537 bytes\n");
+        << be16(65534) + be32(65530) + "abc" << true << 6 << QByteArray()
+        << QByteArray("motlet-client: malformed frame: the connection closed after 9 of 65536 bytes\n");
+    // Headers no saying can follow are refused at once, though nothing
+    // more comes and the connection stays open.
+    QTest::newRow("null marker in a full block, then silence")
+        << be16(0xffff) + be32(0xffffffffu) << false << 6 << QByteArray()
+        << QByteArray("motlet-client: malformed frame: a null string instead of a saying\n");
+    for (const quint32 count : { 0xfffffff0u, 0x80000000u, 1000000u })
+        QTest::newRow(qPrintable(QStringLiteral("a count of %1 in a full block, then silence").arg(count)))
+            << be16(0xffff) + be32(count) << false << 6 << QByteArray()
+            << "motlet-client: malformed frame: the string's " + QByteArray::number(count)
+                   + " bytes exceed the block of 65535\n";
+    QTest::newRow("an odd count, then silence")
+        << be16(0xffff) + be32(65531) << false << 6 << QByteArray()
+        << QByteArray("motlet-client: malformed frame: the string has an odd byte count, 65531\n");
+    QTest::newRow("a block too small, then silence")
+        << be16(3) << false << 6 << QByteArray()
+        << QByteArray("motlet-client: malformed frame: a block of 3 bytes cannot hold a string\n");
     QTest::newRow("never answers")
         << QByteArray() << false << 5 << QByteArray()
         << QByteArray("motlet-client: no complete frame from 127.0.0.1 port PORT within 700 ms\n");
@@ -330,12 +391,13 @@ void tst_Client::fakeServers()
     const QByteArray port = QByteArray::number(server.serverPort());
     QElapsedTimer timer;
     timer.start();
-    const Result result = runClient({ "--timeout", "700", QString::fromLatin1(port) });
+    const Result result = runClient({ "--timeout", "3000", QString::fromLatin1(port) });
     QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.out, out);
-    QCOMPARE(result.err, QByteArray(err).replace("PORT", port));
-    // A time-out is kept to, not overrun by much.
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(result.err, QByteArray(err).replace("PORT", port).replace("700 ms", "3000 ms"));
+    // A time-out is kept to, not overrun by much; anything else is told
+    // before the time limit.
+    QVERIFY2(timer.elapsed() < (exitCode == 5 ? 8000 : 2500), qPrintable(QString::number(timer.elapsed())));
 }
 
 void tst_Client::hostileText_data()
@@ -438,6 +500,15 @@ void tst_Client::argumentForms_data()
     QTest::newRow("--count 3") << QStringList{ "--count", "3", "PORT" } << 3;
     QTest::newRow("leading zeros in the count") << QStringList{ "--count", "003", "PORT" } << 3;
     QTest::newRow("--timeout") << QStringList{ "--timeout", "3000", "localhost", "PORT" } << 1;
+    QTest::newRow("--timeout in seconds") << QStringList{ "--timeout", "3s", "PORT" } << 1;
+    QTest::newRow("--timeout in milliseconds") << QStringList{ "--timeout=3000ms", "PORT" } << 1;
+    QTest::newRow("HOST:PORT") << QStringList{ "127.0.0.1:PORT" } << 1;
+    QTest::newRow("a name as HOST:PORT") << QStringList{ "localhost:PORT", "--count", "2" } << 2;
+    QTest::newRow("IPv6 PORT") << QStringList{ "::1", "PORT6" } << 1;
+    QTest::newRow("[IPv6] PORT") << QStringList{ "[::1]", "PORT6" } << 1;
+    QTest::newRow("--host [IPv6] PORT") << QStringList{ "--host", "[::1]", "PORT6" } << 1;
+    QTest::newRow("--host IPv6 PORT") << QStringList{ "--host=::1", "PORT6" } << 1;
+    QTest::newRow("[IPv6]:PORT") << QStringList{ "[::1]:PORT6" } << 1;
 }
 
 void tst_Client::argumentForms()
@@ -446,14 +517,21 @@ void tst_Client::argumentForms()
     QFETCH(int, sayings);
 
     const QByteArray mail = "You might have mail.";
-    FakeServer server(be16(44) + be32(40) + utf16be(mail.constData()), true);
-    for (QString &argument : arguments)
+    const QByteArray frame = be16(44) + be32(40) + utf16be(mail.constData());
+    FakeServer server(frame, true);
+    FakeServer server6(frame, true, QHostAddress::LocalHostIPv6);
+    const bool overIPv6 = arguments.join(QLatin1Char(' ')).contains(QLatin1String("PORT6"));
+    if (overIPv6 && !server6.isListening())
+        QSKIP("this machine has no IPv6 loopback");
+    for (QString &argument : arguments) {
+        argument.replace(QStringLiteral("PORT6"), QString::number(server6.serverPort()));
         argument.replace(QStringLiteral("PORT"), QString::number(server.serverPort()));
+    }
     const Result result = runClient(arguments);
     QCOMPARE(result.err, QByteArray());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray(mail + '\n').repeated(sayings));
-    QCOMPARE(server.connections, sayings);
+    QCOMPARE((overIPv6 ? server6 : server).connections, sayings);
 }
 
 void tst_Client::badArguments_data()
@@ -461,8 +539,6 @@ void tst_Client::badArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("no port") << QStringList()
-                             << QByteArray("expected [HOST] PORT; see --help");
     QTest::newRow("three arguments") << QStringList{ "localhost", "1", "2" }
                                      << QByteArray("expected [HOST] PORT; see --help");
     QTest::newRow("not a number") << QStringList{ "http" }
@@ -472,7 +548,29 @@ void tst_Client::badArguments_data()
     QTest::newRow("port too large") << QStringList{ "65536" }
                                     << QByteArray("port must be a number from 1 to 65535, not \"65536\"");
     QTest::newRow("negative port") << QStringList{ "-5" }
-                                   << QByteArray("Unknown option '5'.");
+                                   << QByteArray("port must be a number from 1 to 65535, not \"-5\"");
+    QTest::newRow("-1 after a host") << QStringList{ "localhost", "-1" }
+                                     << QByteArray("port must be a number from 1 to 65535, not \"-1\"");
+    QTest::newRow("-15") << QStringList{ "-15" }
+                         << QByteArray("port must be a number from 1 to 65535, not \"-15\"");
+    QTest::newRow("an empty host") << QStringList{ "", "80" }
+                                   << QByteArray("the host is empty; give a name or an address, or leave it "
+                                                 "out for 127.0.0.1");
+    QTest::newRow("an empty --host") << QStringList{ "--host=", "80" }
+                                     << QByteArray("the host is empty; give a name or an address, or leave "
+                                                   "it out for 127.0.0.1");
+    QTest::newRow("an empty HOST:PORT host") << QStringList{ ":80" }
+                                             << QByteArray("the host is empty; give a name or an address, or "
+                                                           "leave it out for 127.0.0.1");
+    QTest::newRow("an IPv6 address without a port") << QStringList{ "::1" }
+                                                     << QByteArray("give the port after the address: "
+                                                                   "motlet-client ::1 PORT");
+    QTest::newRow("HOST:PORT and --host") << QStringList{ "--host", "a", "b:80" }
+                                          << QByteArray("give the host once, as HOST or with --host");
+    QTest::newRow("HOST:PORT with a bad port") << QStringList{ "localhost:http" }
+                                               << QByteArray("port must be a number from 1 to 65535, not \"http\"");
+    QTest::newRow("--host without a port") << QStringList{ "--host", "localhost" }
+                                           << QByteArray("expected [HOST] PORT; see --help");
     QTest::newRow("leading space") << QStringList{ " 80" }
                                    << QByteArray("port must be a number from 1 to 65535, not \" 80\"");
     QTest::newRow("plus sign") << QStringList{ "+80" }
@@ -483,10 +581,18 @@ void tst_Client::badArguments_data()
                                  << QByteArray("port must be a number from 1 to 65535, not \"0x50\"");
     QTest::newRow("bad count") << QStringList{ "--count", "0", "80" }
                                << QByteArray("--count must be a number from 1 to 2147483647");
-    QTest::newRow("bad timeout") << QStringList{ "--timeout", "soon", "80" }
-                                 << QByteArray("--timeout must be a number of milliseconds from 1 to 2147483647");
+    const QByteArray timeoutRule = "--timeout must be from 1 to 2147483647 milliseconds, as a plain number, "
+                                   "or with a unit, as in 5s or 500ms";
+    QTest::newRow("bad timeout") << QStringList{ "--timeout", "soon", "80" } << timeoutRule;
+    QTest::newRow("timeout in minutes") << QStringList{ "--timeout", "5m", "80" } << timeoutRule;
+    QTest::newRow("timeout 0s") << QStringList{ "--timeout", "0s", "80" } << timeoutRule;
+    QTest::newRow("timeout beyond an int in seconds") << QStringList{ "--timeout", "2147484s", "80" } << timeoutRule;
+    QTest::newRow("a unit alone") << QStringList{ "--timeout", "ms", "80" } << timeoutRule;
     QTest::newRow("unknown option") << QStringList{ "--colour", "80" }
-                                    << QByteArray("Unknown option 'colour'.");
+                                    << QByteArray("Unknown option 'colour'. Run motlet-client --help for the options.");
+    QTest::newRow("a value missing") << QStringList{ "80", "--count" }
+                                     << QByteArray("Missing value after '--count'. Run motlet-client --help for "
+                                                   "the options.");
     QTest::newRow("the host twice") << QStringList{ "--host", "a", "b", "80" }
                                     << QByteArray("give the host once, as HOST or with --host");
     QTest::newRow("only zeros") << QStringList{ "00000" }
@@ -504,7 +610,6 @@ void tst_Client::badArguments_data()
     QTest::newRow("count with a space") << QStringList{ "--count", " 3", "80" } << countRule;
     QTest::newRow("count in exponent form") << QStringList{ "--count", "1e3", "80" } << countRule;
     QTest::newRow("empty count") << QStringList{ "--count=", "80" } << countRule;
-    const QByteArray timeoutRule = "--timeout must be a number of milliseconds from 1 to 2147483647";
     QTest::newRow("timeout 0") << QStringList{ "--timeout", "0", "80" } << timeoutRule;
     QTest::newRow("huge timeout") << QStringList{ "--timeout", "99999999999", "80" } << timeoutRule;
 }
@@ -602,11 +707,12 @@ void tst_Client::listedOptionsWork_data()
     QTest::addColumn<QByteArray>("outStartsWith");
     QTest::addColumn<QByteArray>("outContains");
 
-    const QByteArray usage = "Usage: " MOTLET_CLIENT_BINARY " [options] [HOST] PORT\n";
+    // The command's name, not the path it was run by.
+    const QByteArray usage = "Usage: motlet-client [options] [HOST] [PORT]\n";
     // Help asked for alongside a port shows help and fetches nothing.
     QTest::newRow("-h") << QStringList{ "-h" } << usage << QByteArray("--help-all");
     QTest::newRow("--help") << QStringList{ "--help" } << usage << QByteArray("--count <N>");
-    QTest::newRow("--help PORT") << QStringList{ "--help", "PORT" } << usage << QByteArray("--timeout <MS>");
+    QTest::newRow("--help PORT") << QStringList{ "--help", "PORT" } << usage << QByteArray("--timeout <TIME>");
     QTest::newRow("--help-all") << QStringList{ "--help-all" } << usage << QByteArray("--host <HOST>");
     QTest::newRow("--help-all PORT") << QStringList{ "--help-all", "PORT" } << usage << QByteArray("--host <HOST>");
     QTest::newRow("-v") << QStringList{ "-v" } << QByteArray("motlet-client 1.0\n") << QByteArray();
@@ -634,6 +740,187 @@ void tst_Client::listedOptionsWork()
         QVERIFY(result.out.size() > help.out.size());
     }
     QCOMPARE(server.connections, 0);
+}
+
+void tst_Client::lostOutputIsAnError_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("one saying") << QStringList{ "PORT" };
+    QTest::newRow("five sayings") << QStringList{ "--count", "5", "PORT" };
+}
+
+void tst_Client::lostOutputIsAnError()
+{
+    QFETCH(QStringList, arguments);
+
+    // A full disk: every write fails, though the descriptor is open.
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("this system has no /dev/full");
+    FakeServer server(be16(44) + be32(40) + utf16be("You might have mail."), true);
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("PORT"), QString::number(server.serverPort()));
+    PreparedProcess client;
+    client.setStandardOutputFile(QStringLiteral("/dev/full"));
+    QSignalSpy finished(&client, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    client.start(QStringLiteral(MOTLET_CLIENT_BINARY), arguments);
+    QVERIFY(client.waitForStarted());
+    if (!finished.wait(20000)) {
+        client.kill();
+        client.waitForFinished();
+        QFAIL("the client did not end");
+    }
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.readAllStandardError(),
+             QByteArray("motlet-client: cannot write the saying: No space left on device\n"));
+    QCOMPARE(client.exitCode(), 8);
+    // It stops at the first saying it could not print.
+    QCOMPARE(server.connections, 1);
+}
+
+void tst_Client::noSocketEndsAtOnce()
+{
+    // Room for the three standard descriptors and the event loop's own:
+    // none is left for a socket. What the test runner lets the child
+    // inherit goes first, so that the room is the same wherever it runs.
+    FakeServer server(be16(4) + be32(0), true);
+    QElapsedTimer timer;
+    timer.start();
+    const Result result = runClient({ "--timeout", "3000", QString::number(server.serverPort()) }, [] {
+        rlimit limit = {};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(97);
+        for (int fd = 3; fd < int(qMin<rlim_t>(limit.rlim_cur, 65536)); ++fd)
+            ::close(fd);
+        limit = { 4, 4 };
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            _exit(97);
+    });
+    QCOMPARE(result.exitCode, 4);
+    QCOMPARE(result.err, "motlet-client: cannot connect to 127.0.0.1 port " + QByteArray::number(server.serverPort())
+                             + ": no socket can be made (Out of resources)\n");
+    // At once, not at the end of the time limit.
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(server.connections, 0);
+}
+
+void tst_Client::findsTheServerRunningHere_data()
+{
+    QTest::addColumn<int>("servers");
+
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+}
+
+void tst_Client::findsTheServerRunningHere()
+{
+    QFETCH(int, servers);
+
+    // A network of its own, where only the servers started here listen:
+    // what other programs of this user run on the machine is not seen.
+    // A process that only sleeps holds it when no server does.
+    PreparedProcess holder;
+    holder.setPreparation([] { enterPrivateNetwork(0); });
+    holder.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+    QVERIFY(holder.waitForStarted());
+    const auto stopAll = qScopeGuard([&holder] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+    QTest::qWait(100);
+    if (holder.state() != QProcess::Running && holder.exitCode() == 97)
+        QSKIP("this machine does not let the test make a network namespace");
+
+    std::vector<std::unique_ptr<PreparedProcess>> running;
+    const auto stopServers = qScopeGuard([&running] {
+        for (const auto &server : running) {
+            server->kill();
+            server->waitForFinished();
+        }
+    });
+    QList<quint16> ports;
+    for (int i = 0; i < servers; ++i) {
+        running.emplace_back(new PreparedProcess);
+        PreparedProcess &server = *running.back();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        server.setProcessEnvironment(env);
+        server.setPreparation(networkOf(holder.processId()));
+        server.start(QStringLiteral(MOTLET_SERVER_BINARY), QStringList());
+        QVERIFY(server.waitForStarted());
+        const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(server.processId());
+        QVERIFY(!sockets.isEmpty());
+        ports << sockets.first().port;
+    }
+
+    const Result result = runClient({}, networkOf(holder.processId()));
+    if (servers == 0) {
+        QCOMPARE(result.err, QByteArray("motlet-client: no motlet-server of yours is running here; start it, "
+                                        "or give the HOST and PORT of one\n"));
+        QCOMPARE(result.exitCode, 4);
+    } else if (servers == 1) {
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        bool known = false;
+        for (const char *saying : sayings)
+            known = known || result.out == QByteArray(saying) + '\n';
+        QVERIFY2(known, result.out.constData());
+    } else {
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.startsWith("motlet-client: motlet-server runs here more than once, on ports "),
+                 result.err.constData());
+        for (quint16 port : std::as_const(ports))
+            QVERIFY2(result.err.contains(" " + QByteArray::number(port) + " (process "), result.err.constData());
+        QVERIFY(result.err.endsWith("; give the PORT of one\n"));
+    }
+}
+
+void tst_Client::readsTheSystemsTables()
+{
+    // A process file system in small: the user's listening sockets, one
+    // that is not listening, one of another user, and the processes that
+    // hold them.
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const uint me = uint(getuid());
+    auto write = [&root](const QString &path, const QByteArray &text) {
+        QFile file(root.filePath(path));
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    auto link = [&root](const QString &path, const QString &target) {
+        QVERIFY(QDir().mkpath(QFileInfo(root.filePath(path)).absolutePath()));
+        QVERIFY(QFile::link(target, root.filePath(path)));
+    };
+    const QByteArray heading = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
+    auto row = [](const char *local, const char *state, uint uid, int inode) {
+        return QByteArray("   0: ") + local + " 00000000:0000 " + state + " 00000000:00000000 00:00000000 00000000 "
+                + QByteArray::number(uid) + "        0 " + QByteArray::number(inode) + " 1 0000000000000000 100 0 0 10 0\n";
+    };
+    write(QStringLiteral("net/tcp"), heading + row("00000000:9C9B", "0A", me, 1111)   // 40091, listening
+                                        + row("0100007F:9C9C", "01", me, 2222)       // connected
+                                        + row("00000000:9C9D", "0A", me, 3333)       // another program's
+                                        + row("00000000:9C9E", "0A", me + 1, 5555)); // another user's
+    write(QStringLiteral("net/tcp6"), heading + row("00000000000000000000000001000000:9CA0", "0A", me, 4444));
+    write(QStringLiteral("100/comm"), "motlet-server\n");
+    link(QStringLiteral("100/fd/3"), QStringLiteral("socket:[1111]"));
+    link(QStringLiteral("100/fd/4"), QStringLiteral("socket:[2222]"));
+    link(QStringLiteral("100/fd/5"), QStringLiteral("/dev/null"));
+    write(QStringLiteral("200/comm"), "sshd\n");
+    link(QStringLiteral("200/fd/3"), QStringLiteral("socket:[3333]"));
+    write(QStringLiteral("300/comm"), "motlet-server\n");
+    link(QStringLiteral("300/fd/7"), QStringLiteral("socket:[4444]"));
+    link(QStringLiteral("300/fd/8"), QStringLiteral("socket:[5555]"));
+    write(QStringLiteral("self/comm"), "motlet-server\n");
+
+    const QList<LocalServers::Server> found = LocalServers::find(root.path());
+    QStringList shown;
+    for (const LocalServers::Server &server : found)
+        shown << QStringLiteral("%1 %2").arg(server.port).arg(server.pid);
+    QCOMPARE(shown, (QStringList{ QStringLiteral("40091 100"), QStringLiteral("40096 300") }));
+    QVERIFY(LocalServers::isSupported());
 }
 
 QTEST_MAIN(tst_Client)

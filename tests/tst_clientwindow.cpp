@@ -5,13 +5,18 @@
 #include "testwarnings.h"
 #include "wireformat.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -106,34 +111,50 @@ private slots:
 
     void fakeServers_data();
     void fakeServers();
+    void refusedPort_data();
     void refusedPort();
     void unknownHost();
     void defaultTimeLimit();
     void eachFetchIsANewConnection();
     void anOlderConnectionChangesNothing();
     void sayingsFromTheRealServer();
+    void editingDuringAFetchKeepsFetchOff();
+    void longSayingsWrapAndScroll_data();
+    void longSayingsWrapAndScroll();
 
     void titleAndFirstStatus();
     void portRules_data();
     void portRules();
+    void pastedPort_data();
+    void pastedPort();
     void returnFetchesOnlyWithAValidPort();
+    void mnemonicFetches();
     void noFetchWithoutAHost();
     void tabOrder();
+    void sayingIsCopiedByKeyboard();
     void escapeAndCloseEndWithZero_data();
     void escapeAndCloseEndWithZero();
     void accessibleNames();
     void remembersTheLastSuccessfulFetch();
+    void remembersItsGeometry();
+    void findsRunningServers_data();
+    void findsRunningServers();
+    void picksOneOfSeveralServers();
 
 private:
+    void makeClient();
     void startFetch(const QString &host, quint16 port);
     bool waitUntilReady(int timeoutMs = 10000);
     QList<QMessageBox *> messageBoxes() const;
 
     QTemporaryDir settingsDir;
     std::unique_ptr<Client> client;
+    // What the window finds when it looks for servers on this machine.
+    Client::Search found;
     QComboBox *host = nullptr;
     QLineEdit *port = nullptr;
-    QLabel *status = nullptr;
+    QPlainTextEdit *saying = nullptr;
+    QPushButton *findButton = nullptr;
     QPushButton *fetchButton = nullptr;
     QPushButton *quitButton = nullptr;
 };
@@ -152,16 +173,25 @@ void tst_ClientWindow::init()
 {
     TestSupport::failOnUnexpectedWarnings();
     QSettings().clear();
-    client.reset(new Client);
+    found = Client::Search();
+    makeClient();
     client->setTimeout(800);
-    host = client->findChild<QComboBox *>(QStringLiteral("host"));
-    port = client->findChild<QLineEdit *>(QStringLiteral("port"));
-    status = client->findChild<QLabel *>(QStringLiteral("status"));
-    fetchButton = client->findChild<QPushButton *>(QStringLiteral("fetch"));
-    quitButton = client->findChild<QPushButton *>(QStringLiteral("quit"));
-    QVERIFY(host && port && status && fetchButton && quitButton);
     client->show();
     QVERIFY(QTest::qWaitForWindowExposed(client.get()));
+}
+
+// A new window, which looks for servers in `found` rather than on the
+// system, where other programs' servers come and go.
+void tst_ClientWindow::makeClient()
+{
+    client.reset(new Client(nullptr, [this] { return found; }));
+    host = client->findChild<QComboBox *>(QStringLiteral("host"));
+    port = client->findChild<QLineEdit *>(QStringLiteral("port"));
+    saying = client->findChild<QPlainTextEdit *>(QStringLiteral("saying"));
+    findButton = client->findChild<QPushButton *>(QStringLiteral("find"));
+    fetchButton = client->findChild<QPushButton *>(QStringLiteral("fetch"));
+    quitButton = client->findChild<QPushButton *>(QStringLiteral("quit"));
+    QVERIFY(host && port && saying && findButton && fetchButton && quitButton);
 }
 
 void tst_ClientWindow::cleanup()
@@ -226,8 +256,11 @@ void tst_ClientWindow::fakeServers_data()
                           "whole saying (the connection closed after 1 of 2 bytes).");
     QTest::newRow("size field larger than what follows")
         << Script{ { be16(200) + good.mid(2) }, 0, true } << before
+        << malformed.arg(QStringLiteral("the block size 200 does not match a string of 40 bytes"));
+    QTest::newRow("the stream ends in the text")
+        << Script{ { good.left(30) }, 0, true } << before
         << QStringLiteral("The server at 127.0.0.1 port PORT closed the connection before it sent a "
-                          "whole saying (the connection closed after 46 of 202 bytes).");
+                          "whole saying (the connection closed after 30 of 46 bytes).");
     QTest::newRow("size field smaller than the string")
         << Script{ { be16(30) + good.mid(2) }, 0, true } << before
         << malformed.arg(QStringLiteral("the string's 40 bytes exceed the block of 30"));
@@ -241,6 +274,31 @@ void tst_ClientWindow::fakeServers_data()
                                    << malformed.arg(QStringLiteral("a null string instead of a saying"));
     QTest::newRow("trailing bytes") << Script{ { good + "junk" }, 0, true } << before
                                     << malformed.arg(QStringLiteral("more bytes follow the frame"));
+    // Headers no saying can follow are refused at once, though the server
+    // then sends nothing more and keeps the connection open.
+    QTest::newRow("null marker in a full block, then silence")
+        << Script{ { be16(0xffff) + be32(0xffffffffu) }, 0, false } << before
+        << malformed.arg(QStringLiteral("a null string instead of a saying"));
+    QTest::newRow("null marker in a small block, then silence")
+        << Script{ { be16(10) + be32(0xffffffffu) }, 0, false } << before
+        << malformed.arg(QStringLiteral("a null string instead of a saying"));
+    for (const quint32 count : { 0xfffffff0u, 0x80000000u, 1000000u })
+        QTest::newRow(qPrintable(QStringLiteral("a count of %1 in a full block, then silence").arg(count)))
+            << Script{ { be16(0xffff) + be32(count) }, 0, false } << before
+            << malformed.arg(QStringLiteral("the string's %1 bytes exceed the block of 65535").arg(count));
+    QTest::newRow("an odd count, then silence")
+        << Script{ { be16(0xffff) + be32(65531) }, 0, false } << before
+        << malformed.arg(QStringLiteral("the string has an odd byte count, 65531"));
+    QTest::newRow("a count short of the block, then silence")
+        << Script{ { be16(0xffff) + be32(100) }, 0, false } << before
+        << malformed.arg(QStringLiteral("the block size 65535 does not match a string of 100 bytes"));
+    // The largest frame there is: 32,765 code units in a block of 65,534.
+    const QString longest(32765, QLatin1Char('m'));
+    QTest::newRow("the largest frame, left open")
+        << Script{ { frameOf(longest) }, 0, false } << longest << QString();
+    QTest::newRow("bytes after the largest frame")
+        << Script{ { frameOf(longest) + "x" }, 0, true } << before
+        << malformed.arg(QStringLiteral("more bytes follow the frame"));
     QTest::newRow("never sends (time limit)") << Script{ {}, 0, false } << before << timedOut;
     QTest::newRow("a byte every 300 ms (time limit)")
         << Script{ bytewise(good), 300, false } << before << timedOut;
@@ -262,15 +320,19 @@ void tst_ClientWindow::fakeServers()
     FakeServer server({ script });
     QVERIFY(server.isListening());
     const QString portText = QString::number(server.serverPort());
-    this->status->setText(QStringLiteral("BEFORE"));
+    saying->setPlainText(QStringLiteral("BEFORE"));
+    QElapsedTimer timer;
+    timer.start();
     startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
     QVERIFY(waitUntilReady());
     QVERIFY(quitButton->isEnabled());
+    // Only a time-out takes the time limit (800 ms) to tell.
+    if (!message.contains(QLatin1String("within")))
+        QVERIFY2(timer.elapsed() < 700, qPrintable(QString::number(timer.elapsed())));
 
     // Anything late would show up within this time.
     QTest::qWait(message.isEmpty() ? 100 : 400);
-    QCOMPARE(this->status->text(), status);
-    QCOMPARE(this->status->textFormat(), Qt::PlainText);
+    QCOMPARE(saying->toPlainText(), status);
     const QList<QMessageBox *> boxes = messageBoxes();
     if (message.isEmpty()) {
         QCOMPARE(boxes.size(), 0);
@@ -286,23 +348,45 @@ void tst_ClientWindow::fakeServers()
     QVERIFY(fetchButton->isEnabled());
 }
 
+void tst_ClientWindow::refusedPort_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a port typed") << false
+            << QStringLiteral("Could not connect to 127.0.0.1 port PORT: Connection refused. Make sure the "
+                              "Motlet Server is running and that the host and port are the ones its "
+                              "window shows.");
+    // The server picks a new port at every start.
+    QTest::newRow("the port remembered") << true
+            << QStringLiteral("Could not connect to 127.0.0.1 port PORT: Connection refused. The Motlet "
+                              "Server picks a new port each time it starts: read the port its window "
+                              "shows now, or press Find server.");
+}
+
 void tst_ClientWindow::refusedPort()
 {
+    QFETCH(bool, remembered);
+    QFETCH(QString, message);
+
     quint16 closedPort = 0;
     {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
+    if (remembered) {
+        QSettings().setValue(QStringLiteral("port"), closedPort);
+        makeClient();
+        client->show();
+        QCOMPARE(port->text(), QString::number(closedPort));
+    }
     startFetch(QStringLiteral("127.0.0.1"), closedPort);
     QVERIFY(waitUntilReady());
     QTest::qWait(200);
     const QList<QMessageBox *> boxes = messageBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->text(),
-             QStringLiteral("Could not connect to 127.0.0.1 port %1: Connection refused. Make sure the "
-                            "Motlet Server is running and that the host and port are the ones its "
-                            "window shows.").arg(closedPort));
+    QCOMPARE(boxes.first()->text(), QString(message).replace(QStringLiteral("PORT"), QString::number(closedPort)));
 }
 
 void tst_ClientWindow::unknownHost()
@@ -320,11 +404,7 @@ void tst_ClientWindow::unknownHost()
 void tst_ClientWindow::defaultTimeLimit()
 {
     // A server that accepts and never sends: the window gives up after 5 s.
-    client.reset(new Client);
-    host = client->findChild<QComboBox *>(QStringLiteral("host"));
-    port = client->findChild<QLineEdit *>(QStringLiteral("port"));
-    status = client->findChild<QLabel *>(QStringLiteral("status"));
-    fetchButton = client->findChild<QPushButton *>(QStringLiteral("fetch"));
+    makeClient();
     client->show();
     FakeServer server({ Script{ {}, 0, false } });
     QElapsedTimer timer;
@@ -349,7 +429,7 @@ void tst_ClientWindow::eachFetchIsANewConnection()
     for (int i = 0; i < 3; ++i) {
         startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
         QVERIFY(waitUntilReady());
-        QCOMPARE(status->text(), QString::fromLatin1(sayings[i]));
+        QCOMPARE(saying->toPlainText(), QString::fromLatin1(sayings[i]));
     }
     QCOMPARE(server.connections, 3);
     QCOMPARE(messageBoxes().size(), 0);
@@ -365,12 +445,12 @@ void tst_ClientWindow::anOlderConnectionChangesNothing()
     client->setTimeout(3000);
     startFetch(QStringLiteral("127.0.0.1"), early.serverPort());
     QVERIFY(waitUntilReady());
-    QCOMPARE(status->text(), QStringLiteral("first"));
+    QCOMPARE(saying->toPlainText(), QStringLiteral("first"));
     startFetch(QStringLiteral("127.0.0.1"), late.serverPort());
     QVERIFY(waitUntilReady());
-    QCOMPARE(status->text(), QStringLiteral("second"));
+    QCOMPARE(saying->toPlainText(), QStringLiteral("second"));
     QTest::qWait(400);
-    QCOMPARE(status->text(), QStringLiteral("second"));
+    QCOMPARE(saying->toPlainText(), QStringLiteral("second"));
     QCOMPARE(messageBoxes().size(), 0);
 }
 
@@ -383,9 +463,9 @@ void tst_ClientWindow::sayingsFromTheRealServer()
         startFetch(QStringLiteral("localhost"), serverPort);
         QVERIFY(waitUntilReady());
         bool known = false;
-        for (const char *saying : sayings)
-            known = known || status->text() == QLatin1String(saying);
-        QVERIFY2(known, qPrintable(status->text()));
+        for (const char *text : sayings)
+            known = known || saying->toPlainText() == QLatin1String(text);
+        QVERIFY2(known, qPrintable(saying->toPlainText()));
     }
     QCOMPARE(messageBoxes().size(), 0);
 }
@@ -395,8 +475,10 @@ void tst_ClientWindow::titleAndFirstStatus()
     QCOMPARE(client->windowTitle(), QStringLiteral("Motlet Client"));
     QCOMPARE(host->currentText(), QStringLiteral("localhost"));
     QCOMPARE(port->text(), QString());
-    QCOMPARE(status->text(), QStringLiteral("Start the Motlet Server, then type the port its window "
-                                            "shows and press Fetch."));
+    // Nothing is running here, and the window says so.
+    QCOMPARE(saying->toPlainText(), QStringLiteral("No Motlet Server of yours is running on this machine. "
+                                                   "Start it and press Find server, or type the host and "
+                                                   "the port a server's window shows."));
     QVERIFY(!fetchButton->isEnabled());
     QVERIFY(fetchButton->isDefault());
     QVERIFY(!quitButton->isDefault());
@@ -448,7 +530,7 @@ void tst_ClientWindow::returnFetchesOnlyWithAValidPort()
     QTest::keyClicks(port, QString::number(server.serverPort()));
     QTest::keyClick(port, Qt::Key_Return);
     QVERIFY(waitUntilReady());
-    QCOMPARE(status->text(), QStringLiteral("By Return."));
+    QCOMPARE(saying->toPlainText(), QStringLiteral("By Return."));
     QCOMPARE(server.connections, 1);
 
     // Return in the host field fetches as well.
@@ -476,7 +558,7 @@ void tst_ClientWindow::tabOrder()
     // The port has the focus at the start: it is what changes every time.
     QCOMPARE(QApplication::focusWidget(), port);
     host->setFocus();
-    const QList<QWidget *> order{ port, fetchButton, quitButton, host->lineEdit() };
+    const QList<QWidget *> order{ port, findButton, saying, fetchButton, quitButton, host->lineEdit() };
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
@@ -485,17 +567,41 @@ void tst_ClientWindow::tabOrder()
     }
 }
 
+void tst_ClientWindow::sayingIsCopiedByKeyboard()
+{
+    const QString text = QStringLiteral("Copy me, all of me.");
+    FakeServer server({ Script{ { frameOf(text) }, 0, true } });
+    startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(waitUntilReady());
+    QVERIFY(QTest::qWaitForWindowActive(client.get()));
+    QApplication::clipboard()->clear();
+    // Reached by Tab from the port and the button beside it.
+    port->setFocus();
+    QTest::keyClick(port, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), saying);
+    QTest::keySequence(saying, QKeySequence::SelectAll);
+    QTest::keySequence(saying, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QCOMPARE(saying->toPlainText(), text);
+}
+
 void tst_ClientWindow::escapeAndCloseEndWithZero_data()
 {
     QTest::addColumn<int>("how");
     QTest::newRow("Esc") << 0;
     QTest::newRow("Quit") << 1;
     QTest::newRow("window close") << 2;
+    QTest::newRow("the desktop's Quit keys") << 3;
+    QTest::newRow("Quit's mnemonic") << 4;
 }
 
 void tst_ClientWindow::escapeAndCloseEndWithZero()
 {
     QFETCH(int, how);
+    // Windows has no such keys (Alt+F4 closes), nor has this platform.
+    if (how == 3 && QKeySequence::keyBindings(QKeySequence::Quit).isEmpty())
+        QSKIP("the platform has no keys to quit with; the real program's test presses them on X11");
     client->hide();
     QTimer::singleShot(0, this, [this, how] {
         QVERIFY(QTest::qWaitForWindowActive(client.get()));
@@ -503,8 +609,12 @@ void tst_ClientWindow::escapeAndCloseEndWithZero()
             QTest::keyClick(port, Qt::Key_Escape);
         else if (how == 1)
             QTest::mouseClick(quitButton, Qt::LeftButton);
-        else
+        else if (how == 2)
             client->close();
+        else if (how == 3)
+            QTest::keySequence(port, QKeySequence(QKeySequence::Quit));
+        else
+            QTest::keyClick(port, Qt::Key_Q, Qt::AltModifier);
     });
     QTimer::singleShot(10000, client.get(), [this] { client->done(42); });
     QCOMPARE(client->exec(), 0);
@@ -514,9 +624,9 @@ void tst_ClientWindow::accessibleNames()
 {
     QCOMPARE(host->accessibleName(), QStringLiteral("Host"));
     QCOMPARE(port->accessibleName(), QStringLiteral("Port"));
-    // The status text is named by what it shows.
-    QVERIFY(status->accessibleName().isEmpty());
-    QVERIFY(!status->accessibleDescription().isEmpty());
+    // The saying is named for what it is; a screen reader reads its text.
+    QCOMPARE(saying->accessibleName(), QStringLiteral("Saying"));
+    QVERIFY(!saying->accessibleDescription().isEmpty());
 }
 
 void tst_ClientWindow::remembersTheLastSuccessfulFetch()
@@ -526,7 +636,7 @@ void tst_ClientWindow::remembersTheLastSuccessfulFetch()
     QVERIFY(waitUntilReady());
     startFetch(QStringLiteral("localhost"), server.serverPort());
     QVERIFY(waitUntilReady());
-    QCOMPARE(status->text(), QStringLiteral("Remember me."));
+    QCOMPARE(saying->toPlainText(), QStringLiteral("Remember me."));
 
     // A failed fetch is not remembered.
     client->setTimeout(5000);
@@ -542,6 +652,195 @@ void tst_ClientWindow::remembersTheLastSuccessfulFetch()
     for (int i = 0; i < host->count(); ++i)
         offered << host->itemText(i);
     QCOMPARE(offered, (QStringList{ QStringLiteral("localhost"), QStringLiteral("127.0.0.1") }));
+}
+
+void tst_ClientWindow::editingDuringAFetchKeepsFetchOff()
+{
+    FakeServer server({ Script{ {}, 0, false } });
+    startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+    // Fields changed while the fetch runs leave Fetch off until it ends.
+    port->setText(QStringLiteral("4711"));
+    QVERIFY(!fetchButton->isEnabled());
+    host->setCurrentText(QStringLiteral("localhost"));
+    QVERIFY(!fetchButton->isEnabled());
+    QVERIFY(waitUntilReady());
+    QCOMPARE(messageBoxes().size(), 1);
+}
+
+void tst_ClientWindow::longSayingsWrapAndScroll_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("32,765 letters without a space") << QString(32765, QLatin1Char('w'));
+    // As many as a frame holds: 29,999 code units.
+    QTest::newRow("6,000 words") << QStringLiteral("word ").repeated(6000).trimmed();
+}
+
+void tst_ClientWindow::longSayingsWrapAndScroll()
+{
+    QFETCH(QString, text);
+
+    const QString shortOne = QStringLiteral("Short.");
+    FakeServer server({ Script{ { frameOf(text) }, 0, true }, Script{ { frameOf(shortOne) }, 0, true } });
+    const QSize before = client->size();
+    const QRect screen = client->screen()->availableGeometry();
+    startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(waitUntilReady());
+    QCOMPARE(saying->toPlainText(), text);
+    QApplication::processEvents();
+    // The window keeps its size; the saying wraps and scrolls within it.
+    QCOMPARE(client->size(), before);
+    QVERIFY(client->width() <= screen.width() && client->height() <= screen.height());
+    QVERIFY(client->sizeHint().width() <= screen.width());
+    QCOMPARE(saying->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(saying->verticalScrollBar()->maximum() > 0);
+    // All of it is there to select and copy.
+    saying->setFocus();
+    QTest::keySequence(saying, QKeySequence::SelectAll);
+    QCOMPARE(saying->textCursor().selectedText(), text);
+
+    startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(waitUntilReady());
+    QCOMPARE(saying->toPlainText(), shortOne);
+    QCOMPARE(client->size(), before);
+}
+
+void tst_ClientWindow::pastedPort_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("the server's status line")
+        << QStringLiteral("The server is running on port 40123.\nRun the Motlet Client example now.")
+        << QStringLiteral("40123");
+    QTest::newRow("a port in words") << QStringLiteral(" port: 8080 ") << QStringLiteral("8080");
+    QTest::newRow("digits only") << QStringLiteral("1234") << QStringLiteral("1234");
+    QTest::newRow("two numbers") << QStringLiteral("from 1 to 2") << QString();
+    QTest::newRow("no number") << QStringLiteral("port") << QString();
+    QTest::newRow("six digits") << QStringLiteral("port 123456") << QString();
+}
+
+void tst_ClientWindow::pastedPort()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+
+    QApplication::clipboard()->setText(pasted);
+    port->setFocus();
+    QTest::keySequence(port, QKeySequence::Paste);
+    QCOMPARE(port->text(), shown);
+    QCOMPARE(fetchButton->isEnabled(), !shown.isEmpty());
+}
+
+void tst_ClientWindow::mnemonicFetches()
+{
+    FakeServer server({ Script{ { frameOf(QStringLiteral("By Alt+F.")) }, 0, true } });
+    QVERIFY(QTest::qWaitForWindowActive(client.get()));
+    host->setCurrentText(QStringLiteral("127.0.0.1"));
+    port->setText(QString::number(server.serverPort()));
+    host->setFocus();
+    QTest::keyClick(host->lineEdit(), Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(server.connections, 1);
+    QVERIFY(waitUntilReady());
+    QCOMPARE(saying->toPlainText(), QStringLiteral("By Alt+F."));
+    // Alt+P goes to the port field through its label.
+    QTest::keyClick(host->lineEdit(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), port);
+}
+
+void tst_ClientWindow::remembersItsGeometry()
+{
+    client->resize(520, 410);
+    QCOMPARE(client->size(), QSize(520, 410));
+    client->close();
+    makeClient();
+    client->show();
+    QVERIFY(QTest::qWaitForWindowExposed(client.get()));
+    QCOMPARE(client->size(), QSize(520, 410));
+}
+
+void tst_ClientWindow::findsRunningServers_data()
+{
+    QTest::addColumn<bool>("supported");
+    QTest::addColumn<QList<int>>("ports");
+    QTest::addColumn<QString>("rememberedHost");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("findShown");
+
+    const QString first = QStringLiteral("Start the Motlet Server, then type the port its window shows and "
+                                         "press Fetch.");
+    const QString none = QStringLiteral("No Motlet Server of yours is running on this machine. Start it and "
+                                        "press Find server, or type the host and the port a server's window "
+                                        "shows.");
+    const QString one = QStringLiteral("The Motlet Server running on this machine listens on port 40123: "
+                                       "press Fetch.");
+    QTest::newRow("none") << true << QList<int>() << QString() << QString() << none << true;
+    QTest::newRow("one") << true << QList<int>{ 40123 } << QString() << QStringLiteral("40123") << one << true;
+    QTest::newRow("one, the host remembered as 127.0.0.1")
+        << true << QList<int>{ 40123 } << QStringLiteral("127.0.0.1") << QStringLiteral("40123") << one << true;
+    QTest::newRow("one, another host remembered")
+        << true << QList<int>{ 40123 } << QStringLiteral("server.example") << QStringLiteral("7") << first << true;
+    QTest::newRow("two") << true << QList<int>{ 40123, 40124 } << QString() << QString()
+                         << QStringLiteral("2 Motlet Servers of yours are running on this machine: press "
+                                           "Find server to pick one.")
+                         << true;
+    QTest::newRow("a system without the tables") << false << QList<int>() << QString() << QString() << first
+                                                 << false;
+}
+
+void tst_ClientWindow::findsRunningServers()
+{
+    QFETCH(bool, supported);
+    QFETCH(QList<int>, ports);
+    QFETCH(QString, rememberedHost);
+    QFETCH(QString, port);
+    QFETCH(QString, text);
+    QFETCH(bool, findShown);
+
+    if (!rememberedHost.isEmpty()) {
+        QSettings().setValue(QStringLiteral("host"), rememberedHost);
+        QSettings().setValue(QStringLiteral("port"), 7);
+    }
+    found.supported = supported;
+    for (int p : ports)
+        found.servers << LocalServers::Server{ quint16(p), 100 + p };
+    makeClient();
+    // It looks when it is shown.
+    QCOMPARE(this->port->text(), rememberedHost.isEmpty() ? QString() : QStringLiteral("7"));
+    client->show();
+    QVERIFY(QTest::qWaitForWindowExposed(client.get()));
+    QCOMPARE(this->port->text(), port);
+    QCOMPARE(saying->toPlainText(), text);
+    QCOMPARE(findButton->isVisible(), findShown);
+    QCOMPARE(host->currentText(), rememberedHost.isEmpty() || port.size() > 1 ? QStringLiteral("localhost")
+                                                                               : rememberedHost);
+
+    // Looking again finds what runs now.
+    found = Client::Search{ true, { LocalServers::Server{ 50000, 9 } } };
+    if (findShown) {
+        QTest::mouseClick(findButton, Qt::LeftButton);
+        QCOMPARE(this->port->text(), QStringLiteral("50000"));
+        QCOMPARE(host->currentText(), QStringLiteral("localhost"));
+        QVERIFY(fetchButton->isEnabled());
+    }
+}
+
+void tst_ClientWindow::picksOneOfSeveralServers()
+{
+    found.servers = { LocalServers::Server{ 40123, 11 }, LocalServers::Server{ 40124, 12 } };
+    QTest::mouseClick(findButton, Qt::LeftButton);
+    QInputDialog *picker = nullptr;
+    QTRY_VERIFY((picker = client->findChild<QInputDialog *>(QStringLiteral("servers"))) && picker->isVisible());
+    QCOMPARE(picker->comboBoxItems(), (QStringList{ QStringLiteral("Port 40123 (process 11)"),
+                                                    QStringLiteral("Port 40124 (process 12)") }));
+    QCOMPARE(port->text(), QString());
+    // Picked by keyboard: the list has the focus.
+    QTRY_VERIFY(picker->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(port->text(), QStringLiteral("40124"));
+    QVERIFY(fetchButton->isEnabled());
 }
 
 QTEST_MAIN(tst_ClientWindow)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,9 @@ private slots:
     void init();
     void fetchesFromTheRealServer_data();
     void fetchesFromTheRealServer();
+    void errorTextIsHeard();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
     void windowIdentity();
 
 private:
@@ -115,15 +119,16 @@ QList<AccessibilityBus::Node> tst_MotletClient::waitForTree(
 
 void tst_MotletClient::fetchesFromTheRealServer_data()
 {
-    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<QString>("how");
 
-    QTest::newRow("Esc") << true;
-    QTest::newRow("window close") << false;
+    QTest::newRow("Esc") << QStringLiteral("Esc");
+    QTest::newRow("the desktop's Quit keys") << QStringLiteral("Ctrl+Q");
+    QTest::newRow("window close") << QStringLiteral("close");
 }
 
 void tst_MotletClient::fetchesFromTheRealServer()
 {
-    QFETCH(bool, byEscape);
+    QFETCH(QString, how);
     QFile::remove(configDir.path() + QStringLiteral("/Motlet/motlet-client-gui.conf"));
 
     QProcess server;
@@ -163,19 +168,21 @@ void tst_MotletClient::fetchesFromTheRealServer()
     });
     const AccessibilityBus::Node *portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
     QVERIFY(portField);
-    QCOMPARE(portField->text, QString());
     const AccessibilityBus::Node *hostField = find(nodes, QStringLiteral("text"), QStringLiteral("Host"));
     QVERIFY(hostField);
     QCOMPARE(hostField->text, QStringLiteral("localhost"));
     const AccessibilityBus::Node *hostCombo = find(nodes, QStringLiteral("combo box"), QString());
     QVERIFY(hostCombo);
     QCOMPARE(hostCombo->labelledBy, QStringList{ QStringLiteral("Host:") });
-    const QString firstStatus = QStringLiteral("Start the Motlet Server, then type the port its window shows and press Fetch.");
-    QVERIFY(find(nodes, QStringLiteral("label"), firstStatus));
+    // The window has looked for servers here: this one, and perhaps others
+    // of this user that run on the machine.
+    const AccessibilityBus::Node *sayingText = find(nodes, QStringLiteral("text"), QStringLiteral("Saying"));
+    QVERIFY(sayingText);
+    QVERIFY2(sayingText->text.contains(QLatin1String("Motlet Server")), qPrintable(sayingText->text));
 
     // The port field has the focus once the window has it (a key that
     // types nothing gives it the focus, as a click would); type the port
-    // the server listens on, and press Return.
+    // the server listens on over what is there, and press Return.
     x.pressKey(window, XK_Shift_L);
     nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
         const AccessibilityBus::Node *field = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
@@ -183,29 +190,49 @@ void tst_MotletClient::fetchesFromTheRealServer()
     });
     portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
     QVERIFY(portField && portField->focused);
+    x.typeChord(window, { XK_Control_L, XK_a });
     for (char digit : port)
         x.pressKey(window, xcb_keysym_t(XK_0 + (digit - '0')));
     QCOMPARE(portTextOnceItShows(QString::fromLatin1(port)), QString::fromLatin1(port));
     x.pressKey(window, XK_Return);
-    const AccessibilityBus::Node *status = nullptr;
+    // A screen reader reads the saying itself.
+    QString shown;
     nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        const AccessibilityBus::Node *text = find(nodes, QStringLiteral("text"), QStringLiteral("Saying"));
         for (const char *saying : sayings) {
-            if (find(nodes, QStringLiteral("label"), QString::fromLatin1(saying)))
-                return true;
+            if (text && text->text == QLatin1String(saying))
+                shown = text->text;
         }
-        return false;
+        return !shown.isEmpty();
     });
-    for (const char *saying : sayings) {
-        if (!status)
-            status = find(nodes, QStringLiteral("label"), QString::fromLatin1(saying));
-    }
-    QVERIFY2(status, "no saying in the window");
+    QVERIFY2(!shown.isEmpty(), "no saying in what the screen reader reads");
     portField = find(nodes, QStringLiteral("text"), QStringLiteral("Port"));
     QVERIFY(portField);
     QCOMPARE(portField->text, QString::fromLatin1(port));
 
-    if (byEscape)
+    // Tab reaches the saying past the button beside the port; the keyboard
+    // selects and copies it.
+    x.pressKey(window, XK_Tab);
+    x.pressKey(window, XK_Tab);
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        const AccessibilityBus::Node *text = find(nodes, QStringLiteral("text"), QStringLiteral("Saying"));
+        return text && text->focused;
+    });
+    sayingText = find(nodes, QStringLiteral("text"), QStringLiteral("Saying"));
+    QVERIFY(sayingText && sayingText->focused);
+    x.typeChord(window, { XK_Control_L, XK_a });
+    x.typeChord(window, { XK_Control_L, XK_c });
+    QString copied;
+    (void)QTest::qWaitFor([&] {
+        copied = x.clipboardText(1000);
+        return copied == shown;
+    }, 10000);
+    QCOMPARE(copied, shown);
+
+    if (how == QLatin1String("Esc"))
         x.pressKey(window, XK_Escape);
+    else if (how == QLatin1String("Ctrl+Q"))
+        x.typeChord(window, { XK_Control_L, XK_q });
     else
         x.requestClose(window);
     QVERIFY(finish(client, 0));
@@ -216,7 +243,8 @@ void tst_MotletClient::fetchesFromTheRealServer()
     QCOMPARE(settings.value(QStringLiteral("port")).toString(), QString::fromLatin1(port));
     const xcb_window_t again = startClientWindow(client);
     QVERIFY(again);
-    QCOMPARE(portTextOnceItShows(QString::fromLatin1(port)), QString::fromLatin1(port));
+    const QString portAgain = portTextOnceItShows(QString::fromLatin1(port));
+    QCOMPARE(portAgain, QString::fromLatin1(port));
     x.pressKey(again, XK_Escape);
     QVERIFY(finish(client, 0));
 
@@ -224,6 +252,96 @@ void tst_MotletClient::fetchesFromTheRealServer()
     QVERIFY(serverWindow);
     x.pressKey(serverWindow, XK_Escape);
     QVERIFY(finish(server, 0));
+}
+
+void tst_MotletClient::errorTextIsHeard()
+{
+    // A port that nobody listens on: take a free one, then let it go.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    QProcess client;
+    const xcb_window_t window = startClientWindow(client);
+    QVERIFY(window);
+    auto focusedPort = [](const QList<AccessibilityBus::Node> &nodes) {
+        for (const AccessibilityBus::Node &node : nodes) {
+            if (node.role == QLatin1String("text") && node.name == QLatin1String("Port") && node.focused)
+                return true;
+        }
+        return false;
+    };
+    x.pressKey(window, XK_Shift_L);
+    QVERIFY(focusedPort(waitForTree(focusedPort)));
+    x.typeChord(window, { XK_Control_L, XK_a });
+    for (char digit : QByteArray::number(closedPort))
+        x.pressKey(window, xcb_keysym_t(XK_0 + (digit - '0')));
+    x.pressKey(window, XK_Return);
+
+    // The message a screen reader reads names the port that was refused.
+    const QString words = QStringLiteral("Could not connect to localhost port %1: Connection refused.").arg(closedPort);
+    auto heard = [&words](const QList<AccessibilityBus::Node> &nodes) {
+        for (const AccessibilityBus::Node &node : nodes) {
+            if (node.name.contains(words) || node.description.contains(words) || node.text.contains(words))
+                return true;
+        }
+        return false;
+    };
+    const QList<AccessibilityBus::Node> nodes = waitForTree(heard);
+    QStringList seen;
+    for (const AccessibilityBus::Node &node : nodes)
+        seen << node.role + QLatin1Char('\t') + node.name + QLatin1Char('\t') + node.text;
+    QVERIFY2(heard(nodes), qPrintable(seen.join(QLatin1Char('\n'))));
+    client.kill();
+    client.waitForFinished();
+}
+
+void tst_MotletClient::helpAndVersionNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    // The command's name, not the path it was run by.
+    const QByteArray usage = "Usage: motlet-client-gui [options]\n";
+    QTest::newRow("--help") << QStringLiteral("--help") << 0 << usage << QByteArray();
+    QTest::newRow("-h") << QStringLiteral("-h") << 0 << usage << QByteArray();
+    QTest::newRow("--version") << QStringLiteral("--version") << 0 << QByteArray("motlet-client-gui 1.0\n")
+                               << QByteArray();
+    QTest::newRow("an unknown option") << QStringLiteral("--colour") << 1 << QByteArray()
+                                       << QByteArray("motlet-client-gui: Unknown option 'colour'.\n");
+}
+
+void tst_MotletClient::helpAndVersionNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QProcess client;
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    QProcessEnvironment env = client.processEnvironment();
+    // An unknown option is told once the window system is up: that one
+    // starts offscreen, the others have no display at all.
+    if (exitCode == 0) {
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    client.setProcessEnvironment(env);
+    client.setArguments({ option });
+    client.start();
+    QVERIFY(client.waitForFinished(10000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), exitCode);
+    QCOMPARE(client.readAllStandardOutput().left(out.size()), out);
+    QCOMPARE(client.readAllStandardError(), err);
 }
 
 void tst_MotletClient::windowIdentity()

@@ -438,25 +438,41 @@ void tst_MotletServer::accessibleNames()
     prepare(server);
     QProcessEnvironment env = server.processEnvironment();
     bus.prepareProgram(&env);
+    // Newer readers of the bus ask for calls that some releases of the
+    // toolkit do not know, and it says so on stderr: that is about the
+    // reader, not the program.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.accessibility.atspi.warning=false"));
     server.setProcessEnvironment(env);
     xcb_window_t window = 0;
     quint16 port = 0;
     QVERIFY(startWindow(server, &window, &port));
 
+    // The status says what it is, and a screen reader reads its words,
+    // the port among them, in what the bus gives for it: its name, its
+    // description or its text.
+    const QString portWords = QStringLiteral("port %1").arg(port);
     QStringList objects;
-    const auto hasAll = [&objects] {
+    QStringList seen;
+    bool portHeard = false;
+    const auto hasAll = [&] {
         return objects.contains(QLatin1String("dialog\tMotlet Server 2"))
                 && objects.contains(QLatin1String("label\tServer status"))
-                && objects.contains(QLatin1String("text\tDelivery log"));
+                && objects.contains(QLatin1String("text\tDelivery log")) && portHeard;
     };
     (void)QTest::qWaitFor([&] {
         objects.clear();
+        seen.clear();
+        portHeard = false;
         const QList<AccessibilityBus::Node> nodes = bus.tree(QStringLiteral("motlet-server"), &error);
-        for (const AccessibilityBus::Node &node : nodes)
+        for (const AccessibilityBus::Node &node : nodes) {
             objects << node.role + QLatin1Char('\t') + node.name;
+            seen << objects.last() + QLatin1Char('\t') + node.description + QLatin1Char('\t') + node.text;
+            if (node.name == QLatin1String("Server status"))
+                portHeard = portHeard || node.description.contains(portWords) || node.text.contains(portWords);
+        }
         return hasAll();
     }, 15000);
-    QVERIFY2(hasAll(), qPrintable(objects.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
+    QVERIFY2(hasAll(), qPrintable(seen.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
 
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(server, 0));

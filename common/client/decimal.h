@@ -34,6 +34,25 @@ inline int parsePort(const QString &text)
     return int(parseDecimal(text, 1, 65535));
 }
 
+// The one run of decimal digits in text, or a null string if it holds
+// none or more than one: a port taken from whatever holds it, such as the
+// server's status line pasted whole.
+inline QString soleNumber(const QString &text)
+{
+    QString number;
+    int runs = 0;
+    bool inRun = false;
+    for (const QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digit && !inRun)
+            ++runs;
+        if (digit && runs == 1)
+            number += c;
+        inRun = digit;
+    }
+    return runs == 1 ? number : QString();
+}
+
 } // namespace Motlet
 
 #endif // DECIMAL_H

@@ -33,15 +33,20 @@ void SayingFetch::start(const QString &host, quint16 port, int timeoutMs)
         return;
     this->port = port;
     timer.start(timeoutMs);
+    // A fetch can fail before start() returns (no socket can be made when
+    // the process is out of descriptors); the caller hears of it from its
+    // event loop, as of every other end, not before it has begun to wait.
+    starting = true;
     QHostAddress address;
     if (address.setAddress(host)) {
         addresses = { address };
         state = Connecting;
         connectToNextAddress(QString());
-        return;
+    } else {
+        state = LookingUp;
+        lookupId = QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) { lookedUp(info); });
     }
-    state = LookingUp;
-    lookupId = QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) { lookedUp(info); });
+    starting = false;
 }
 
 void SayingFetch::abort()
@@ -75,7 +80,7 @@ void SayingFetch::connectToNextAddress(const QString &lastError)
         socket->deleteLater();
     }
     if (addresses.isEmpty())
-        return fail(ConnectFailed, lastError);
+        return fail(everyAddressRefused && !lastError.isNull() ? Refused : ConnectFailed, lastError);
     socket = new QTcpSocket(this);
     socket->setReadBufferSize(readLimit);
     connect(socket, &QTcpSocket::connected, this, [this] {
@@ -90,8 +95,15 @@ void SayingFetch::connectToNextAddress(const QString &lastError)
 
 void SayingFetch::socketError()
 {
-    if (state == Connecting)
+    if (state == Connecting) {
+        if (socket->error() != QAbstractSocket::ConnectionRefusedError)
+            everyAddressRefused = false;
+        // Out of descriptors (or memory) for the socket itself: the same
+        // at every address, so say what it is.
+        if (socket->error() == QAbstractSocket::SocketResourceError)
+            return fail(ConnectFailed, tr("no socket can be made (%1)").arg(socket->errorString()));
         connectToNextAddress(socket->errorString());
+    }
     else if (state == Reading)
         streamEnded();
 }
@@ -115,16 +127,18 @@ void SayingFetch::readFrame()
         return;
     }
     expectedBytes = 2 + qint64(blockSize);
-    if (available < expectedBytes) {
-        in.rollbackTransaction();
-        return;
-    }
+    // The header alone tells whether the block can be a saying: one that
+    // cannot is malformed as soon as it is read, not after a wait for
+    // bytes that would not mend it.
     if (blockSize < 4) {
         in.rollbackTransaction();
         return fail(Malformed, tr("a block of %1 bytes cannot hold a string").arg(blockSize));
     }
     in >> byteCount;
+    const bool haveByteCount = in.status() == QDataStream::Ok;
     in.rollbackTransaction();
+    if (!haveByteCount)
+        return;
     if (byteCount == 0xffffffffu)
         return fail(Malformed, tr("a null string instead of a saying"));
     if (byteCount > quint32(blockSize) - 4)
@@ -135,6 +149,8 @@ void SayingFetch::readFrame()
     if (quint32(blockSize) != 4 + byteCount)
         return fail(Malformed, tr("the block size %1 does not match a string of %2 bytes")
                                    .arg(blockSize).arg(byteCount));
+    if (available < expectedBytes)
+        return;
 
     QString saying;
     in.startTransaction();
@@ -151,8 +167,11 @@ void SayingFetch::readFrame()
 
 void SayingFetch::streamEnded()
 {
-    if (state == Connecting)
+    if (state == Connecting) {
+        if (socket->error() != QAbstractSocket::ConnectionRefusedError)
+            everyAddressRefused = false;
         return connectToNextAddress(socket->errorString());
+    }
     if (state != Reading)
         return;
     // Whatever arrived before the end is still in the buffer.
@@ -190,7 +209,12 @@ void SayingFetch::timedOut()
 void SayingFetch::fail(Failure failure, const QString &reason)
 {
     finish();
-    emit failed(failure, reason);
+    if (!starting) {
+        emit failed(failure, reason);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, failure, reason] { emit failed(failure, reason); },
+                              Qt::QueuedConnection);
 }
 
 void SayingFetch::finish()

@@ -24,7 +24,8 @@ public:
     enum Failure {
         HostNotFound,   // the name service says there is no such host
         LookupFailed,   // the name service failed, perhaps only for now
-        ConnectFailed,  // refused or unreachable at every address
+        ConnectFailed,  // unreachable, or no socket could be made
+        Refused,        // nothing listens on the port, at every address
         LookupTimedOut,
         ConnectTimedOut,
         FrameTimedOut,  // connected, but no whole frame in time
@@ -64,6 +65,8 @@ private:
     void finish();
 
     State state = Idle;
+    bool starting = false;
+    bool everyAddressRefused = true;
     bool trailingBytesAllowed = false;
     quint16 port = 0;
     int lookupId = -1;

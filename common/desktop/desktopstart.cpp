@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "desktopstart.h"
 
+#include "applicationidentity.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QIcon>
@@ -30,11 +32,14 @@ struct HeldMessage
 QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage> heldMessages;
 
-// Without a display the toolkit warns twice, then aborts with advice to
-// reinstall the program, which would not help.
+// Without a display the toolkit warns, then aborts with advice to
+// reinstall the program, which would not help. Its words differ between
+// releases; what does not is that the one fatal message it gives while
+// the application object is made says that no window system could be
+// started. So any fatal message here is taken for that, whatever it says.
 void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+    if (type == QtFatalMsg) {
         const QByteArray display = qgetenv("DISPLAY");
         const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -52,13 +57,6 @@ void holdStartMessages(QtMsgType type, const QMessageLogContext &context, const 
         // The toolkit is half made: leave at once, running no destructors.
         std::_Exit(1);
     }
-    // Any other fatal message ends the program right after this: say it
-    // now, as the program would without this watch.
-    if (type == QtFatalMsg) {
-        qInstallMessageHandler(previousHandler);
-        qt_message_output(type, context, text);
-        return;
-    }
     heldMessages.append({ type, context.file, context.line, context.function, context.category, text });
 }
 
@@ -70,10 +68,7 @@ DesktopStart::DesktopStart(const char *program, const char *desktopFile,
     programName = program;
     desktopFileName = desktopFile;
     withoutDisplayAdvice = withoutDisplay;
-    QCoreApplication::setApplicationName(QString::fromLatin1(programName));
-    QCoreApplication::setApplicationVersion(QStringLiteral(MOTLET_VERSION));
-    QCoreApplication::setOrganizationName(QStringLiteral("Motlet"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("motlet.net"));
+    Motlet::setApplicationIdentity(programName);
     // The app id on Wayland, and the menu entry a desktop matches the window to.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopFileName));
     previousHandler = qInstallMessageHandler(holdStartMessages);
