@@ -95,6 +95,10 @@ if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$log" 2>&1; then
 fi
 rm -f "$log"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# Packages start no services here: a daemon left running would hold the
+# mounts.
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod 755 "$root/usr/sbin/policy-rc.d"
 # Unstable's Release file says it is valid for a week, and an archive
 # snapshot outlives that.
 if [[ $suite == sid || $suite == unstable ]]; then
