@@ -36,6 +36,13 @@ fi
 umount "$probe"
 rmdir "$probe"
 
+# One run at a time makes a suite's system here. What runs in the system
+# does not hold the lock: a process a test left behind must not stop the
+# next run.
+mkdir -p "$base"
+exec 9>"$base/$suite.lock"
+flock -n 9 || fail "another run is using $root"
+
 # Everything mounted at or under a directory, deepest first.
 mountsUnder() {
     local dir
@@ -85,10 +92,9 @@ trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-mkdir -p "$base"
 log=$(mktemp)
 echo "$me: making Debian $suite from $mirror"
-if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$log" 2>&1; then
+if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$log" 2>&1 9>&-; then
     tail -n 20 "$log" >&2
     rm -f "$log"
     fail "debootstrap of $suite failed"
@@ -120,4 +126,4 @@ mount --bind /dev/shm "$root/dev/shm"
 echo "$me: running on Debian $suite: $command"
 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     HOME=/root LANG=C.UTF-8 TERM=dumb /bin/bash -e -o pipefail -c "cd /src/motlet
-$command"
+$command" 9>&-
