@@ -114,7 +114,9 @@ fi
 # The working tree as it is, tracked and new files alike, without builds.
 mkdir -p "$root/src/motlet"
 git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+    while IFS= read -r -d '' file; do
+        if [[ -e $file ]]; then printf '%s\0' "$file"; fi
+    done |
     tar --null -T - -cf - | tar -xf - -C "$root/src/motlet"
 
 # Only what the suite needs: processes, devices, terminals, shared memory.
