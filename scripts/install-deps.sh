@@ -20,7 +20,8 @@ purpose=${1:-build}
 installCheckPackages=(xvfb x11-utils hicolor-icon-theme iproute2 desktop-file-utils appstream)
 testPackages=("${installCheckPackages[@]}" libxcb1-dev libxcb-xtest0-dev x11proto-dev
               dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0 python3-gi)
-# libqt6svg6 reads the installed SVG icon for the window.
+# libqt6svg6 reads the installed SVG icon for the window (with its plugins,
+# below).
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libqt6svg6)
 case "$purpose" in
 build) ;;
@@ -36,18 +37,39 @@ if [[ ${MOTLET_QT_MAJOR:-} == 5 ]]; then
     packages+=(qtbase5-dev libqt5svg5)
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ $status == "install ok installed" ]] || missing+=("$package")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "$0: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
     sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Installs those of the given packages that are not installed.
+installMissing() {
+    local package status missing=()
+    for package in "$@"; do
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        [[ $status == "install ok installed" ]] || missing+=("$package")
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    if [[ ${#sudo[@]} -ne 0 ]] && ! command -v sudo >/dev/null; then
+        echo "$0: need root or sudo to install: ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+installMissing "${packages[@]}"
+
+# The SVG image-format and icon-engine plugins, which read the icons, came
+# with the SVG library up to Qt 6.6; from 6.7 on Debian ships them in a
+# package of their own. Whether they are there is a matter of their files.
+svgPluginsInstalled() {
+    local qt=$1 plugin
+    for plugin in imageformats/libqsvg.so iconengines/libqsvgicon.so; do
+        dpkg-query -S "*/$qt/plugins/$plugin" >/dev/null 2>&1 || return 1
+    done
+}
+svgPluginsInstalled qt6 || installMissing qt6-svg-plugins
+svgPluginsInstalled qt6 || { echo "$0: Qt 6's SVG plugins are still missing" >&2; exit 1; }
+if [[ ${MOTLET_QT_MAJOR:-} == 5 ]]; then
+    svgPluginsInstalled qt5 || { echo "$0: Qt 5's SVG plugins are missing" >&2; exit 1; }
+fi

@@ -6,4 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 scripts/build.sh "$@"
 cd "${BUILD_DIR:-build}"
+# Newer Qt (6.8, not 6.4) makes every program warn on stderr when the locale
+# is not UTF-8 (none set, as in a new container, or one not installed), and
+# any message fails the suite: it runs in C.UTF-8 then, else in the user's.
+if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
+    export LC_ALL=C.UTF-8
+fi
 ctest --output-on-failure -j"$(nproc)"

@@ -31,6 +31,35 @@ static const QRegularExpression &unexpectedWarning()
     return pattern;
 }
 
+// Lines of a program's stderr that say nothing about the program, in the
+// toolkit's default format ("category: message"), whole lines only.
+static const QRegularExpression &harmlessProgramMessage()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        // The AT-SPI bridge of newer Qt prints this when a screen reader
+        // asks it for a method it does not implement; the reader goes on
+        // without it.
+        "^qt\\.accessibility\\.atspi: AtSpiAdaptor::\\w+ does not implement "
+        "\"GetApplicationBusAddress\" \"[^\"]*\"$"));
+    return pattern;
+}
+
+QByteArray withoutHarmlessProgramMessages(const QByteArray &programErrors)
+{
+    QByteArray kept;
+    qsizetype start = 0;
+    while (start < programErrors.size()) {
+        qsizetype end = programErrors.indexOf('\n', start);
+        end = end < 0 ? programErrors.size() : end + 1;
+        const QByteArray line = programErrors.mid(start, end - start);
+        if (!harmlessProgramMessage().match(QString::fromLocal8Bit(line.chopped(line.endsWith('\n'))))
+                 .hasMatch())
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
 #if QT_VERSION >= QT_VERSION_CHECK(6, 3, 0)
 void failOnUnexpectedWarnings()
 {

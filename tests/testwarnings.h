@@ -2,6 +2,8 @@
 #ifndef TESTWARNINGS_H
 #define TESTWARNINGS_H
 
+#include <QByteArray>
+
 namespace TestSupport {
 
 // Makes every warning that the toolkit or the program prints fail the test
@@ -13,6 +15,11 @@ namespace TestSupport {
 // everything the suite runs; there, QTest::ignoreMessage() cannot take a
 // message off, so an expected warning must be allowed in testwarnings.cpp.
 void failOnUnexpectedWarnings();
+
+// What a program that a test started wrote on stderr, without the lines of
+// the few known harmless messages that the toolkit prints in a program
+// (listed in testwarnings.cpp). Anything else, in order, stays.
+QByteArray withoutHarmlessProgramMessages(const QByteArray &programErrors);
 
 } // namespace TestSupport
 

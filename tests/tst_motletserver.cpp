@@ -15,6 +15,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTime>
@@ -93,7 +94,7 @@ void tst_MotletServer::prepare(QProcess &process)
 }
 
 // Waits for the program to end and checks how it ended; it must have
-// printed nothing at all.
+// printed nothing but the toolkit's known harmless messages.
 bool tst_MotletServer::finish(QProcess &process, int expectedCode)
 {
     if (!process.waitForFinished(10000)) {
@@ -103,7 +104,7 @@ bool tst_MotletServer::finish(QProcess &process, int expectedCode)
         return false;
     }
     const QByteArray out = process.readAllStandardOutput();
-    const QByteArray err = process.readAllStandardError();
+    const QByteArray err = TestSupport::withoutHarmlessProgramMessages(process.readAllStandardError());
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != expectedCode
         || !out.isEmpty() || !err.isEmpty()) {
         qWarning("exit status %d (crashed: %d), stdout \"%s\", stderr \"%s\"", process.exitCode(),
@@ -547,11 +548,15 @@ void tst_MotletServer::withoutADisplay()
 void tst_MotletServer::startMessagesStillShow()
 {
     // What the toolkit says while the display opens is held back only to
-    // be dropped if it cannot open; once it has, the messages go out.
+    // be dropped if it cannot open; once it has, the messages go out, each
+    // as what it was. Every Qt reports loading the platform plugin, which
+    // happens only then, when asked to; the words around the plugin's file
+    // name vary between releases.
     QProcess server;
     prepare(server);
     QProcessEnvironment env = server.processEnvironment();
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
     server.setProcessEnvironment(env);
     xcb_window_t window = 0;
     quint16 port = 0;
@@ -559,8 +564,10 @@ void tst_MotletServer::startMessagesStillShow()
     x.pressKey(window, XK_Escape);
     QVERIFY(server.waitForFinished(10000));
     QCOMPARE(server.exitCode(), 0);
-    const QByteArray err = server.readAllStandardError();
-    QVERIFY2(err.contains("XDG_RUNTIME_DIR not set"), err.constData());
+    const QString err = QString::fromLocal8Bit(server.readAllStandardError());
+    static const QRegularExpression pluginLoad(QStringLiteral("^debug: .*/platforms/libqxcb\\.so\\b"),
+                                               QRegularExpression::MultilineOption);
+    QVERIFY2(err.contains(pluginLoad), qPrintable(err.left(4000)));
 }
 
 void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
