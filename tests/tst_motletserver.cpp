@@ -439,10 +439,6 @@ void tst_MotletServer::accessibleNames()
     prepare(server);
     QProcessEnvironment env = server.processEnvironment();
     bus.prepareProgram(&env);
-    // Newer readers of the bus ask for calls that some releases of the
-    // toolkit do not know, and it says so on stderr: that is about the
-    // reader, not the program.
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.accessibility.atspi.warning=false"));
     server.setProcessEnvironment(env);
     xcb_window_t window = 0;
     quint16 port = 0;
