@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "desktopstart.h"
+#include "paintpools.h"
 #include "server.h"
 
 #include <QApplication>
-#include <QThreadPool>
 #include <QTime>
 
 #include <cstdlib>
@@ -14,14 +14,8 @@ int main(int argc, char *argv[])
                          "to serve without a window, run QT_QPA_PLATFORM=offscreen motlet-server");
     QApplication app(argc, argv);
     desktop.finish();
-    // Painting hands large fills to the global thread pool, and every new
-    // pool thread needs a descriptor for its event loop; without one the
-    // process aborts. Start the one thread now and keep it, so that running
-    // out of descriptors under load never kills the server.
-    QThreadPool *pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(1);
-    pool->setExpiryTimeout(-1);
-    pool->start([] {});
+    // Before listening: what the toolkit takes now, clients cannot take.
+    PaintPools::holdThreads();
     Server server;
     // The failure has been reported to the user already; end with an error
     // instead of showing an empty window.

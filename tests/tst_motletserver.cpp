@@ -584,7 +584,7 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
     };
     rlimit limit = {};
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &limit), 0);
-    const int limitNow = lowestFree + Listener::descriptorReserve + 8;
+    const int limitNow = lowestFree + DescriptorBudget::wantedReserve + 8;
     limit.rlim_cur = rlim_t(limitNow);
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
 
@@ -610,7 +610,7 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
             usleep(200);
         }
     }
-    QVERIFY2(leastFree >= Listener::descriptorReserve / 2,
+    QVERIFY2(leastFree >= DescriptorBudget::wantedReserve / 2,
              qPrintable(QString::number(leastFree) + " descriptors were left"));
     // The context menu of the log, at the bottom of the window.
     const QList<xcb_window_t> before = x.mappedWindows();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "server.h"
 #include "fetch.h"
+#include "procinfo.h"
 #include "qsayings.h"
 #include "testwarnings.h"
 
@@ -113,7 +114,7 @@ private slots:
     void listenFailureIsReported();
 
 private:
-    quint16 port() const { return server->findChild<QTcpServer *>()->serverPort(); }
+    quint16 port() const { return server->serverPort(); }
     QStringList logLines() const;
     QByteArray fetch(const QByteArray &toSend = QByteArray(), quint16 *localPort = nullptr)
     {
@@ -501,7 +502,7 @@ void tst_Server::statusTextOfAShortPort()
     QVERIFY(rangeSet);
 
     QVERIFY(shortServer->isListening());
-    QCOMPARE(shortServer->findChild<QTcpServer *>()->serverPort(), quint16(shortPort));
+    QCOMPARE(shortServer->serverPort(), quint16(shortPort));
     QCOMPARE(shortServer->findChild<QLabel *>()->text(),
              QStringLiteral("The server is running on port %1.\nRun the Motlet Client example now.")
                  .arg(QString::number(shortPort)));
@@ -522,8 +523,15 @@ void tst_Server::windowTitleAndWidgets()
     QTRY_COMPARE(logLines().size(), 2);
     QVERIFY(logLines().at(1).startsWith("Sending motlet to "));
 
-    QTcpServer *listener = server->findChild<QTcpServer *>();
-    QCOMPARE(listener->serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    // On every IPv4 address, and on IPv4 only.
+    QList<ProcInfo::ListeningSocket> sockets;
+    for (const ProcInfo::ListeningSocket &socket : ProcInfo::listeningSockets(QCoreApplication::applicationPid())) {
+        if (socket.port == port())
+            sockets << socket;
+    }
+    QCOMPARE(sockets.size(), 1);
+    QCOMPARE(sockets.at(0).family, QStringLiteral("tcp"));
+    QCOMPARE(sockets.at(0).address, QByteArray("00000000"));
 }
 
 void tst_Server::quitIsCentredAndNeverDefault()
@@ -637,7 +645,7 @@ void tst_Server::twoServersGetTheirOwnPorts()
 {
     Server second;
     QVERIFY(second.isListening());
-    const quint16 secondPort = second.findChild<QTcpServer *>()->serverPort();
+    const quint16 secondPort = second.serverPort();
     QVERIFY(secondPort != port());
     QVERIFY(sayingIndexOf(fetch()) >= 0);
 }
