@@ -20,6 +20,12 @@ int DescriptorBudget::reserve(int limit) const
     return std::clamp(limit - held - 1, 0, wantedReserve);
 }
 
+bool DescriptorBudget::allows(int count)
+{
+    const int lowest = lowestFree();
+    return lowest >= 0 && qint64(lowest) + count <= currentLimit();
+}
+
 int DescriptorBudget::currentLimit()
 {
 #ifdef Q_OS_UNIX

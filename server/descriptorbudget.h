@@ -42,6 +42,14 @@ public:
     // Whether the next client's descriptor would lie below the ceiling, now.
     bool hasRoomNow() const { return hasRoom(lowestFree(), currentLimit()); }
 
+    // Whether this many more descriptors can be had under the limit now.
+    static bool allows(int count);
+    // What the toolkit takes to start with a window, beyond the standard
+    // three: the display connection, the event loops of its threads, the
+    // icon theme's cache, the accessibility bus. Under less it aborts, or
+    // cannot reach the display.
+    static constexpr int toolkitNeeds = 7;
+
     // The soft limit, or a number no descriptor reaches where there is none.
     static int currentLimit();
     // The number the next descriptor would get, which only a probe tells;
