@@ -14,6 +14,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTime>
@@ -607,33 +608,42 @@ int settledDescriptorCount(qint64 pid)
 
 void tst_MotletServer::tooFewDescriptorsSayWhy_data()
 {
-    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("free");
 
-    // Below what the toolkit needs to start: it could not reach the display
-    // under 4, and GLib aborted under 8.
-    QTest::newRow("4") << 4;
-    QTest::newRow("8") << 8;
+    // Free descriptors under the limit, below what the toolkit needs to
+    // start: with the standard three open, it could not reach the display
+    // under a limit of 4, and GLib aborted under 8.
+    QTest::newRow("1 free") << 1;
+    QTest::newRow("5 free") << 5;
 }
 
 void tst_MotletServer::tooFewDescriptorsSayWhy()
 {
-    QFETCH(int, limit);
+    QFETCH(int, free);
 
+    // Counted from the lowest free descriptor: the test may be run with
+    // more than the standard three open.
     PreparedProcess server;
     prepare(server);
     Ending ending(server);
-    server.setPreparation([limit] {
+    server.setPreparation([free] {
         Ending::diesWithTheTest();
-        const rlimit tight = { rlim_t(limit), rlim_t(limit) };
+        // The lowest descriptor free once the program runs: those closed on
+        // exec are free then.
+        int lowest = 0;
+        for (int flags; (flags = ::fcntl(lowest, F_GETFD)) >= 0 && !(flags & FD_CLOEXEC);)
+            ++lowest;
+        const rlimit tight = { rlim_t(lowest + free), rlim_t(lowest + free) };
         ::setrlimit(RLIMIT_NOFILE, &tight);
     });
     server.start();
-    QVERIFY(server.waitForFinished(10000));
+    QVERIFY2(server.waitForFinished(10000), qPrintable(server.errorString()));
     QCOMPARE(server.exitStatus(), QProcess::NormalExit);
     QCOMPARE(server.exitCode(), 1);
-    QCOMPARE(server.readAllStandardError(),
-             "motlet-server: too few descriptors are allowed (limit " + QByteArray::number(limit)
-                 + "); raise it with ulimit -n\n");
+    const QString err = QString::fromLocal8Bit(server.readAllStandardError());
+    static const QRegularExpression line(QStringLiteral(
+        "^motlet-server: too few descriptors are allowed \\(limit [0-9]+\\); raise it with ulimit -n\n$"));
+    QVERIFY2(line.match(err).hasMatch(), qPrintable(err));
 }
 
 void tst_MotletServer::servesAtEveryLimit_data()
