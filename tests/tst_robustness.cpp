@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -311,6 +312,11 @@ void tst_Robustness::descriptorExhaustion()
     QProcess program;
     program.setProgram(QStringLiteral(MOTLET_SERVER_BINARY));
     program.start();
+    // Ended whatever check fails.
+    const auto ending = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
     const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(pid);
@@ -355,9 +361,6 @@ void tst_Robustness::descriptorExhaustion()
     timer.start();
     QVERIFY(sayingIndexOf(fetch(serverPort)) >= 0);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
-
-    program.kill();
-    QVERIFY(program.waitForFinished(5000));
 }
 
 QTEST_MAIN(tst_Robustness)
