@@ -279,8 +279,10 @@ bool Listener::listen(const QHostAddress &address, quint16 port)
 {
     close();
     toolkit = new ToolkitAcceptor(&pending, this);
+#  if QT_VERSION >= QT_VERSION_CHECK(6, 3, 0)
     // The system caps the queue at what it allows.
     toolkit->setListenBacklogSize(INT_MAX);
+#  endif
     toolkit->setMaxPendingConnections(INT_MAX);
     if (!toolkit->listen(address, port)) {
         errorText = toolkit->errorString();
