@@ -36,7 +36,7 @@ private:
     QLabel *statusLabel;
     QPushButton *quitButton;
     Listener *tcpServer;
-    Delivery *delivery;
+    Delivery *delivery = nullptr;
     QList<QByteArray> frames;
     QString lineBeforePort;
     QString lineAfterPort;
