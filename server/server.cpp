@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "server.h"
+#include "delivery.h"
 #include "deliverylog.h"
 #include "listener.h"
 
@@ -13,71 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringBuilder>
-#include <QTcpSocket>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <cstdlib>
-
-#ifdef Q_OS_UNIX
-#  include <cerrno>
-#  include <sys/ioctl.h>
-#  include <sys/socket.h>
-#endif
-
-namespace {
-
-// Sends what the system takes of the frame at once, without waiting, and
-// tells how many bytes went: 0 when it took none for now, or where this
-// cannot be done; -1 when the connection is broken (the client has gone).
-//
-// Once the whole frame has gone, nothing more will: so where the system
-// allows, the end of stream goes in the same segment as the frame, which
-// spares the system and the client a segment and a wake-up each. Not for a
-// client that has sent something: the close then resets the connection,
-// and that client sees the frame and the reset, with no end of stream in
-// between, as it always has.
-qint64 sendFrameAtOnce(qintptr socketDescriptor, const QByteArray &frame)
-{
-#ifdef Q_OS_UNIX
-    const int fd = int(socketDescriptor);
-    // A client that has gone must not raise SIGPIPE, which would end the
-    // program.
-#  ifdef MSG_NOSIGNAL
-    int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
-#  else
-    int flags = MSG_DONTWAIT;
-#    ifdef SO_NOSIGPIPE
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
-#    endif
-#  endif
-    bool endWithFrame = false;
-#  ifdef MSG_MORE
-    // MSG_MORE holds the frame back until the end of stream joins it.
-    int unread = 0;
-    endWithFrame = ::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
-    if (endWithFrame)
-        flags |= MSG_MORE;
-#  endif
-    ssize_t sent;
-    do {
-        sent = ::send(fd, frame.constData(), size_t(frame.size()), flags);
-    } while (sent < 0 && errno == EINTR);
-    if (sent < 0)
-        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
-    // Whatever the client sends from now on, the frame and the end of
-    // stream leave together.
-    if (endWithFrame && sent == frame.size())
-        ::shutdown(fd, SHUT_WR);
-    return qint64(sent);
-#else
-    Q_UNUSED(socketDescriptor);
-    Q_UNUSED(frame);
-    return 0;
-#endif
-}
-
-} // namespace
 
 Server::Server(QWidget *parent)
     : QDialog(parent)
@@ -118,6 +58,7 @@ Server::Server(QWidget *parent)
     statusLabel->setAccessibleDescription(statusLabel->text());
     history->setAccessibleName(tr("Delivery log"));
 
+    QStringList motlets;
     motlets << tr("You've been leading a dog's life. Stay off the furniture.")
             << tr("You've got to think about tomorrow.")
             << tr("You will be surprised by a loud noise.")
@@ -147,7 +88,9 @@ Server::Server(QWidget *parent)
     quitAction->setShortcuts(quitKeys);
     connect(quitAction, &QAction::triggered, this, &Server::close);
     addAction(quitAction);
-    connect(tcpServer, &QTcpServer::newConnection, this, &Server::doEcho);
+    delivery = new Delivery(this);
+    connect(tcpServer, &Listener::newClient, this, &Server::doEcho);
+    connect(delivery, &Delivery::descriptorFreed, tcpServer, &Listener::descriptorFreed);
 
     QHBoxLayout *buttonLayout = new QHBoxLayout;
     buttonLayout->addStretch(1);
@@ -182,36 +125,18 @@ bool Server::isListening() const
     return tcpServer->isListening();
 }
 
-// One delivery: the pick, the frame, the log line, the close.
-//
-// A fresh connection's send buffer takes a frame whole, so the frame goes
-// straight to the accepted descriptor, which is then closed: the client
-// sees the frame and the end of stream (or, if it sent data that nobody
-// read, a reset), as from a socket object, and mostly in one segment. A socket object per client
-// would cost more than the rest of the delivery, and a burst of them
-// hundreds of write buffers of 32 KiB at once. Where the system takes only
-// part of the frame, or has no such path, a socket object writes the rest,
-// closes, and deletes itself once disconnected.
+quint16 Server::serverPort() const
+{
+    return tcpServer->serverPort();
+}
+
+// One client: accepted, a saying picked, delivered, logged.
 void Server::doEcho()
 {
-    quint16 peerPort = 0;
-    const qintptr descriptor = tcpServer->nextPendingDescriptor(&peerPort);
-    if (descriptor < 0)
+    const Listener::Client client = tcpServer->nextClient();
+    if (client.descriptor < 0)
         return;
-
     const QByteArray &frame = frames.at(std::rand() % frames.size());
-    const qint64 sent = sendFrameAtOnce(descriptor, frame);
-    history->appendLine(lineBeforePort % QString::number(peerPort) % lineAfterPort);
-    if (sent < 0 || sent == frame.size()) {
-        tcpServer->releaseDescriptor(descriptor);
-        return;
-    }
-
-    QTcpSocket *clientConnection = tcpServer->socketForDescriptor(descriptor);
-    if (!clientConnection)
-        return;
-    connect(clientConnection, &QAbstractSocket::disconnected,
-            clientConnection, &QObject::deleteLater);
-    clientConnection->write(frame.constData() + sent, frame.size() - sent);
-    clientConnection->disconnectFromHost();
+    delivery->deliver(client.descriptor, frame);
+    history->appendLine(lineBeforePort % QString::number(client.peerPort) % lineAfterPort);
 }

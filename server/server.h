@@ -6,13 +6,13 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QPushButton;
 QT_END_NAMESPACE
 
+class Delivery;
 class DeliveryLog;
 class Listener;
 
@@ -24,6 +24,7 @@ public:
     explicit Server(QWidget *parent = nullptr);
 
     bool isListening() const;
+    quint16 serverPort() const;
 
 private slots:
     void doEcho();
@@ -35,7 +36,7 @@ private:
     QLabel *statusLabel;
     QPushButton *quitButton;
     Listener *tcpServer;
-    QStringList motlets;
+    Delivery *delivery = nullptr;
     QList<QByteArray> frames;
     QString lineBeforePort;
     QString lineAfterPort;

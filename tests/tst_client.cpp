@@ -293,7 +293,7 @@ void tst_Client::sayingsFromTheRealServer()
 {
     Server server;
     QVERIFY(server.isListening());
-    const quint16 port = server.findChild<QTcpServer *>()->serverPort();
+    const quint16 port = server.serverPort();
     const Result result = runClient({ "--count", "25", QString::number(port) });
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.err.isEmpty(), result.err.constData());

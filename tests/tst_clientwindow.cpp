@@ -458,7 +458,7 @@ void tst_ClientWindow::sayingsFromTheRealServer()
 {
     Server server;
     QVERIFY(server.isListening());
-    const quint16 serverPort = server.findChild<QTcpServer *>()->serverPort();
+    const quint16 serverPort = server.serverPort();
     for (int i = 0; i < 5; ++i) {
         startFetch(QStringLiteral("localhost"), serverPort);
         QVERIFY(waitUntilReady());

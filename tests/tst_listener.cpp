@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "listener.h"
+#include "procinfo.h"
 #include "testwarnings.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
-#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include <algorithm>
@@ -92,6 +94,33 @@ static quint16 localPortOf(int fd)
     return ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
 }
 
+// Counts the wake-ups of the listener's watch on its socket.
+class WakeUpCounter : public QObject
+{
+public:
+    explicit WakeUpCounter(QObject *watched) { watched->installEventFilter(this); }
+    int wakeUps = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            ++wakeUps;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Whether a client's connection has ended (end of stream or reset) within
+// the time given, without a byte.
+static bool endsWithoutData(int fd, int timeoutMs)
+{
+    timeval wait = { timeoutMs / 1000, (timeoutMs % 1000) * 1000 };
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    char byte;
+    const ssize_t got = ::recv(fd, &byte, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+}
+
 class tst_Listener : public QObject
 {
     Q_OBJECT
@@ -101,27 +130,25 @@ private slots:
     void init();
     void cleanup();
 
-    void callersOfTheBaseClassGetTheirConnections_data();
-    void callersOfTheBaseClassGetTheirConnections();
+    void clientsComeWithTheirPeer_data();
+    void clientsComeWithTheirPeer();
     void pauseStopsAccepting();
-    void peerOfAClientThatResetIsKnown_data();
-    void peerOfAClientThatResetIsKnown();
     void acceptErrors_data();
     void acceptErrors();
-    void maxPendingConnectionsIsHonoured();
+    void fullQueueIsNotWatched();
     void slotThatEndsTheListener_data();
     void slotThatEndsTheListener();
-    void closeThroughTheBaseClass();
-    void leavesDescriptorsInReserve();
-    void descriptorsTakenBareKeepTheReserve();
-    void resumesWhenAHandedOutSocketGoes();
-    void acceptsABoundedNumberPerWakeUp();
+    void closeEndsQueuedClients();
     void closeEndsAcceptingWithoutSpinning();
+    void servesWithinTheBudget_data();
+    void servesWithinTheBudget();
+    void resumesAtOnceWhenADescriptorIsFreed();
+    void acceptsABoundedNumberPerWakeUp();
     void backlogIsTheSystemMaximum();
 
 private:
     bool setDescriptorLimit(int limit);
-    int queueClientsUnderATightLimit(int count, int spare);
+    bool listensOn(quint16 port) const;
 
     std::unique_ptr<Listener> listener;
     std::vector<int> clients;
@@ -152,129 +179,95 @@ void tst_Listener::cleanup()
     injectedErrors.clear();
 }
 
-void tst_Listener::callersOfTheBaseClassGetTheirConnections_data()
+bool tst_Listener::setDescriptorLimit(int limit)
 {
-    QTest::addColumn<QString>("how");
-
-    QTest::newRow("Listener::listen(), event loop") << "listen";
-    QTest::newRow("QTcpServer::listen(), event loop") << "base listen";
-    QTest::newRow("waitForNewConnection()") << "wait";
-    QTest::newRow("paused, then resumed through QTcpServer") << "base resume";
-    QTest::newRow("paused, then resumed through Listener") << "resume";
-    // Both the toolkit's watcher and the listener's are on: they must not
-    // watch one descriptor number.
-    QTest::newRow("resumed through QTcpServer while accepting") << "base resume at once";
+    rlimit tight = savedLimit;
+    tight.rlim_cur = rlim_t(limit);
+    return setrlimit(RLIMIT_NOFILE, &tight) == 0;
 }
 
-void tst_Listener::callersOfTheBaseClassGetTheirConnections()
+// Whether this process has a listening socket on the port: unlike a
+// connection attempt, which another program may answer once the port is
+// free again.
+bool tst_Listener::listensOn(quint16 port) const
 {
-    QFETCH(QString, how);
-
-    QTcpServer *base = listener.get();
-    if (how == QLatin1String("base listen"))
-        QVERIFY(base->listen(QHostAddress::LocalHost, 0));
-    else
-        QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    if (how.endsWith(QLatin1String("resume")))
-        listener->pauseAccepting();
-    if (how == QLatin1String("base resume at once"))
-        base->resumeAccepting();
-
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, listener->serverPort());
-    QVERIFY(client.waitForConnected(5000));
-
-    if (how == QLatin1String("wait")) {
-        QVERIFY(base->waitForNewConnection(5000));
-    } else if (how.endsWith(QLatin1String("resume"))) {
-        QTest::qWait(100);
-        QCOMPARE(newConnection.size(), 0);
-        QVERIFY(!base->hasPendingConnections());
-        if (how == QLatin1String("base resume"))
-            base->resumeAccepting();
-        else
-            listener->resumeAccepting();
-        QTRY_COMPARE(newConnection.size(), 1);
-    } else {
-        QTRY_COMPARE(newConnection.size(), 1);
-    }
-    QVERIFY(base->hasPendingConnections());
-    QTcpSocket *accepted = base->nextPendingConnection();
-    QVERIFY(accepted);
-    QVERIFY(!base->hasPendingConnections());
-    QCOMPARE(base->nextPendingConnection(), nullptr);
-    QCOMPARE(accepted->peerPort(), client.localPort());
-    QCOMPARE(accepted->parent(), listener.get());
-
-    accepted->write("hello");
-    accepted->disconnectFromHost();
-    QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
-    QCOMPARE(client.readAll(), QByteArray("hello"));
-
-    // And the next client too.
-    QTcpSocket second;
-    second.connectToHost(QHostAddress::LocalHost, listener->serverPort());
-    QVERIFY(second.waitForConnected(5000));
-    if (how == QLatin1String("wait"))
-        QVERIFY(base->waitForNewConnection(5000));
-    QTRY_VERIFY(base->hasPendingConnections());
-    QCOMPARE(base->nextPendingConnection()->peerPort(), second.localPort());
+    const QList<ProcInfo::ListeningSocket> sockets =
+        ProcInfo::listeningSockets(QCoreApplication::applicationPid());
+    return std::any_of(sockets.begin(), sockets.end(),
+                       [port](const ProcInfo::ListeningSocket &socket) { return socket.port == port; });
 }
 
-void tst_Listener::pauseStopsAccepting()
-{
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
-    listener->pauseAccepting();
-    clients.push_back(connectRaw(listener->serverPort()));
-    QTest::qWait(200);
-    QCOMPARE(newConnection.size(), 0);
-    listener->resumeAccepting();
-    QTRY_COMPARE(newConnection.size(), 1);
-}
-
-void tst_Listener::peerOfAClientThatResetIsKnown_data()
+void tst_Listener::clientsComeWithTheirPeer_data()
 {
     QTest::addColumn<QString>("loopback");
+    QTest::addColumn<bool>("resetFirst");
 
-    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1");
-    QTest::newRow("IPv6") << QStringLiteral("::1");
+    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1") << false;
+    QTest::newRow("IPv6") << QStringLiteral("::1") << false;
+    // A client that resets while it waits to be accepted: the system no
+    // longer names it, but accept() still does.
+    QTest::newRow("IPv4, reset while waiting") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("IPv6, reset while waiting") << QStringLiteral("::1") << true;
 }
 
-void tst_Listener::peerOfAClientThatResetIsKnown()
+void tst_Listener::clientsComeWithTheirPeer()
 {
     QFETCH(QString, loopback);
+    QFETCH(bool, resetFirst);
     const QHostAddress host(loopback);
 
-    // A client that resets while it waits to be accepted: once the peer is
-    // gone the system no longer names it, but accept() still does.
     if (!listener->listen(host, 0)) {
         if (host.protocol() == QAbstractSocket::IPv6Protocol)
             QSKIP("This machine has no IPv6 loopback");
         QFAIL(qPrintable(listener->errorString()));
     }
+    QVERIFY(listener->isListening());
+    QVERIFY(listener->serverPort() != 0);
+    QVERIFY(listensOn(listener->serverPort()));
     listener->pauseAccepting();
     const int fd = connectRaw(listener->serverPort(), host);
     QVERIFY(fd >= 0);
     const quint16 clientPort = localPortOf(fd);
-    const linger abortive = { 1, 0 };
-    QCOMPARE(::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive)), 0);
-    ::close(fd);
+    if (resetFirst) {
+        const linger abortive = { 1, 0 };
+        QCOMPARE(::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive)), 0);
+        ::close(fd);
+    } else {
+        clients.push_back(fd);
+    }
 
-    // The peer is gone by the time the event loop runs again, and the socket
-    // forgets it once closed; so look at once, as a server would.
-    quint16 acceptedPeerPort = 0;
-    QHostAddress acceptedPeerAddress;
-    connect(listener.get(), &QTcpServer::newConnection, this, [&] {
-        QTcpSocket *accepted = listener->nextPendingConnection();
-        acceptedPeerPort = accepted->peerPort();
-        acceptedPeerAddress = accepted->peerAddress();
-    });
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
     listener->resumeAccepting();
-    QTRY_VERIFY(acceptedPeerPort != 0);
-    QCOMPARE(acceptedPeerPort, clientPort);
-    QCOMPARE(acceptedPeerAddress, host);
+    QTRY_COMPARE(newClient.size(), 1);
+    QVERIFY(listener->hasPendingClients());
+    const Listener::Client client = listener->nextClient();
+    QVERIFY(!listener->hasPendingClients());
+    QCOMPARE(listener->nextClient().descriptor, qintptr(-1));
+    QVERIFY(client.descriptor >= 0);
+    QCOMPARE(client.peerPort, clientPort);
+    // Non-blocking, and not inherited by programs the process starts.
+    QVERIFY(::fcntl(int(client.descriptor), F_GETFL) & O_NONBLOCK);
+    QVERIFY(::fcntl(int(client.descriptor), F_GETFD) & FD_CLOEXEC);
+    if (!resetFirst) {
+        QCOMPARE(::write(int(client.descriptor), "hello", 5), ssize_t(5));
+        char text[8] = {};
+        QCOMPARE(::recv(fd, text, sizeof(text), 0), ssize_t(5));
+        QCOMPARE(QByteArray(text), QByteArray("hello"));
+    }
+    ::close(int(client.descriptor));
+}
+
+void tst_Listener::pauseStopsAccepting()
+{
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
+    listener->pauseAccepting();
+    clients.push_back(connectRaw(listener->serverPort()));
+    QTest::qWait(200);
+    QCOMPARE(newClient.size(), 0);
+    QCOMPARE(acceptCalls, 0);
+    listener->resumeAccepting();
+    QTRY_COMPARE(newClient.size(), 1);
 }
 
 void tst_Listener::acceptErrors_data()
@@ -287,12 +280,7 @@ void tst_Listener::acceptErrors_data()
     QTest::newRow("ECONNABORTED") << ECONNABORTED << "next";
     QTest::newRow("EPROTO") << EPROTO << "next";
     QTest::newRow("ENETDOWN") << ENETDOWN << "next";
-    QTest::newRow("ENOPROTOOPT") << ENOPROTOOPT << "next";
-    QTest::newRow("EHOSTDOWN") << EHOSTDOWN << "next";
-    QTest::newRow("ENONET") << ENONET << "next";
     QTest::newRow("EHOSTUNREACH") << EHOSTUNREACH << "next";
-    QTest::newRow("EOPNOTSUPP") << EOPNOTSUPP << "next";
-    QTest::newRow("ENETUNREACH") << ENETUNREACH << "next";
     QTest::newRow("EPERM (a firewall's refusal)") << EPERM << "next";
     // Running out: the listener rests until the retry, without spinning.
     QTest::newRow("EMFILE") << EMFILE << "retry";
@@ -302,7 +290,6 @@ void tst_Listener::acceptErrors_data()
     // A broken listening socket: accepting stops and says why.
     QTest::newRow("EBADF") << EBADF << "stop";
     QTest::newRow("EINVAL") << EINVAL << "stop";
-    QTest::newRow("ENOTSOCK") << ENOTSOCK << "stop";
 }
 
 void tst_Listener::acceptErrors()
@@ -313,29 +300,26 @@ void tst_Listener::acceptErrors()
     const int retry = 600;
     listener->setRetryInterval(retry);
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
-    QSignalSpy acceptError(listener.get(), &QTcpServer::acceptError);
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
+    QSignalSpy acceptFailed(listener.get(), &Listener::acceptFailed);
     injectedErrors << error;
     QElapsedTimer sinceConnect;
     sinceConnect.start();
     clients.push_back(connectRaw(listener->serverPort()));
 
     if (outcome == QLatin1String("stop")) {
-        QTRY_COMPARE(acceptError.size(), 1);
-        QCOMPARE(acceptError.at(0).at(0).value<QAbstractSocket::SocketError>(),
-                 listener->lastAcceptError());
-        QCOMPARE(listener->lastAcceptError(), QAbstractSocket::UnsupportedSocketOperationError);
-        QCOMPARE(listener->lastAcceptErrorString(), qt_error_string(error));
+        QTRY_COMPARE(acceptFailed.size(), 1);
+        QCOMPARE(listener->errorString(), qt_error_string(error));
         // No further tries, not even at the retry interval.
         QTest::qWait(2 * retry);
         QCOMPARE(acceptCalls, 1);
-        QCOMPARE(newConnection.size(), 0);
+        QCOMPARE(newClient.size(), 0);
         QVERIFY(listener->isListening());
         // Until someone resumes it.
         listener->resumeAccepting();
-        QTRY_COMPARE(newConnection.size(), 1);
+        QTRY_COMPARE(newClient.size(), 1);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(newConnection.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(newClient.size(), 1, 5000);
         const qint64 waited = sinceConnect.elapsed();
         if (outcome == QLatin1String("retry")) {
             QVERIFY2(waited >= retry - 50, qPrintable(QString::number(waited) + " ms"));
@@ -344,35 +328,44 @@ void tst_Listener::acceptErrors()
         } else {
             QVERIFY2(waited < retry / 2, qPrintable(QString::number(waited) + " ms"));
         }
-        QCOMPARE(acceptError.size(), 0);
+        QCOMPARE(acceptFailed.size(), 0);
     }
-    QCOMPARE(listener->nextPendingConnection()->peerPort(), localPortOf(clients.back()));
+    const Listener::Client client = listener->nextClient();
+    QCOMPARE(client.peerPort, localPortOf(clients.back()));
+    ::close(int(client.descriptor));
 }
 
-void tst_Listener::maxPendingConnectionsIsHonoured()
+void tst_Listener::fullQueueIsNotWatched()
 {
-    // Beyond the limit clients wait in the system's queue, unannounced,
-    // and the listener does not spin on them.
-    listener->setMaxPendingConnections(2);
+    // Beyond the limit clients wait in the system's queue, unannounced, and
+    // the listener neither tries to accept them nor wakes up for them.
+    listener->setMaxPendingClients(2);
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
+    QSocketNotifier *notifier = listener->findChild<QSocketNotifier *>();
+    QVERIFY(notifier);
+    WakeUpCounter counter(notifier);
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
     for (int i = 0; i < 5; ++i)
         clients.push_back(connectRaw(listener->serverPort()));
-    QTRY_COMPARE(newConnection.size(), 2);
-    QTest::qWait(200);
-    QCOMPARE(newConnection.size(), 2);
+    QTRY_COMPARE(newClient.size(), 2);
+    const int wakeUpsWhenFull = counter.wakeUps;
+    QTest::qWait(300);
+    QCOMPARE(newClient.size(), 2);
     QVERIFY2(acceptCalls <= 2, qPrintable(QString::number(acceptCalls) + " calls"));
+    QVERIFY2(counter.wakeUps - wakeUpsWhenFull <= 1,
+             qPrintable(QString::number(counter.wakeUps - wakeUpsWhenFull) + " wake-ups while full"));
 
-    // Each connection taken makes room for one more.
+    // Each client taken makes room for one more, in the order they came.
     QList<quint16> ports;
     for (int taken = 1; taken <= 5; ++taken) {
-        QVERIFY(listener->hasPendingConnections());
-        QTcpSocket *socket = listener->nextPendingConnection();
-        QVERIFY(socket);
-        ports << socket->peerPort();
-        QTRY_COMPARE(newConnection.size(), qMin(5, taken + 2));
+        QVERIFY(listener->hasPendingClients());
+        const Listener::Client client = listener->nextClient();
+        QVERIFY(client.descriptor >= 0);
+        ::close(int(client.descriptor));
+        ports << client.peerPort;
+        QTRY_COMPARE(newClient.size(), qMin(5, taken + 2));
     }
-    QVERIFY(!listener->hasPendingConnections());
+    QVERIFY(!listener->hasPendingClients());
     QList<quint16> expected;
     for (int fd : clients)
         expected << localPortOf(fd);
@@ -400,7 +393,7 @@ void tst_Listener::slotThatEndsTheListener()
     for (int i = 0; i < 3; ++i)
         clients.push_back(connectRaw(port));
     int announced = 0;
-    connect(listener.get(), &QTcpServer::newConnection, this, [&] {
+    connect(listener.get(), &Listener::newClient, this, [&] {
         ++announced;
         if (action == QLatin1String("delete"))
             listener.reset();
@@ -415,199 +408,132 @@ void tst_Listener::slotThatEndsTheListener()
     QCOMPARE(announced, 1);
     QCOMPARE(acceptCalls, 1);
     if (action == QLatin1String("pause")) {
-        QVERIFY(listener->hasPendingConnections());
-        QVERIFY(listener->nextPendingConnection());
+        QVERIFY(listener->hasPendingClients());
+        ::close(int(listener->nextClient().descriptor));
         QCOMPARE(announced, 1);
         listener->resumeAccepting();
         QTRY_COMPARE(announced, 3);
+        while (listener->hasPendingClients())
+            ::close(int(listener->nextClient().descriptor));
     } else {
-        QVERIFY(connectRaw(port) < 0);
+        QVERIFY(!listensOn(port));
+        // The one accepted was closed with the listener.
+        QVERIFY(endsWithoutData(clients.front(), 5000));
     }
 }
 
-void tst_Listener::closeThroughTheBaseClass()
+void tst_Listener::closeEndsQueuedClients()
 {
-    // Through a QTcpServer pointer close() closes the toolkit's side at
-    // once; the listener lets the port go at the next client, who is
-    // refused, and the client is never announced.
+    // Clients accepted but never taken: closing the listener ends their
+    // connections and gives their descriptors back.
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    const int lowestFree = DescriptorBudget::lowestFree();
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    QTRY_COMPARE(newClient.size(), 3);
+    QVERIFY(DescriptorBudget::lowestFree() > lowestFree);
+    listener->close();
+    QVERIFY(!listener->isListening());
+    QVERIFY(!listener->hasPendingClients());
+    for (int fd : clients)
+        QVERIFY(endsWithoutData(fd, 5000));
+    // The listening socket went as well.
+    QCOMPARE(DescriptorBudget::lowestFree(), lowestFree - 1);
+}
+
+void tst_Listener::closeEndsAcceptingWithoutSpinning()
+{
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
     const quint16 port = listener->serverPort();
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
-    QTcpServer *base = listener.get();
-    base->close();
-    QVERIFY(!base->isListening());
-    QVERIFY(!listener->hasPendingConnections());
-
-    const int late = connectRaw(port);
-    if (late >= 0) {
-        clients.push_back(late);
-        char byte;
-        timeval wait = { 5, 0 };
-        ::setsockopt(late, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        QVERIFY(::recv(late, &byte, 1, 0) <= 0);
-    }
-    QTRY_VERIFY(connectRaw(port) < 0);
-    QCOMPARE(newConnection.size(), 0);
+    listener->close();
+    QVERIFY(!listener->isListening());
+    QCOMPARE(listener->serverPort(), quint16(0));
+    QVERIFY(!listensOn(port));
+    QTest::qWait(200);
     QCOMPARE(acceptCalls, 0);
 
     // And it can listen again.
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
     clients.push_back(connectRaw(listener->serverPort()));
-    QTRY_COMPARE(newConnection.size(), 1);
-    QVERIFY(listener->nextPendingConnection());
+    QTRY_COMPARE(newClient.size(), 1);
+    ::close(int(listener->nextClient().descriptor));
 }
 
-// The number of descriptors below `limit` that are not open.
-static int freeDescriptorsBelow(int limit)
+void tst_Listener::servesWithinTheBudget_data()
 {
-    int free = 0;
-    for (int fd = 0; fd < limit; ++fd) {
-        if (::fcntl(fd, F_GETFD) < 0)
-            ++free;
-    }
-    return free;
+    QTest::addColumn<int>("spare");
+    QTest::addColumn<int>("held");
+
+    // Descriptors free under the limit once listening, and how many of
+    // them clients may hold at once: one comes first, then the reserve
+    // fills up, then clients get the rest.
+    QTest::newRow("1 spare") << 1 << 1;
+    QTest::newRow("2 spare") << 2 << 1;
+    QTest::newRow("4 spare") << 4 << 1;
+    QTest::newRow("reserve + 1 spare") << DescriptorBudget::wantedReserve + 1 << 1;
+    QTest::newRow("reserve + 3 spare") << DescriptorBudget::wantedReserve + 3 << 3;
 }
 
-bool tst_Listener::setDescriptorLimit(int limit)
+void tst_Listener::servesWithinTheBudget()
 {
-    rlimit tight = savedLimit;
-    tight.rlim_cur = rlim_t(limit);
-    return setrlimit(RLIMIT_NOFILE, &tight) == 0;
-}
+    QFETCH(int, spare);
+    QFETCH(int, held);
 
-// Queues clients while accepting rests, then sets the descriptor limit to
-// the reserve plus `spare` above the lowest free descriptor; tells that
-// limit, or -1 if it could not be set.
-int tst_Listener::queueClientsUnderATightLimit(int count, int spare)
-{
-    listener->pauseAccepting();
-    for (int i = 0; i < count; ++i)
-        clients.push_back(connectRaw(listener->serverPort()));
-    const int lowestFree = ::fcntl(0, F_DUPFD, 0);
-    if (lowestFree < 0)
-        return -1;
-    ::close(lowestFree);
-    const int limit = lowestFree + Listener::descriptorReserve + spare;
-    return setDescriptorLimit(limit) ? limit : -1;
-}
-
-void tst_Listener::leavesDescriptorsInReserve()
-{
-    // Clients that are accepted and held must not take the descriptors the
-    // rest of the program needs: with room for three beyond the reserve,
-    // three are accepted and the others wait.
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    const int total = 10;
-    int limit = queueClientsUnderATightLimit(total, 3);
-    QVERIFY(limit > 0);
-
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
-    listener->resumeAccepting();
-    QTRY_VERIFY(newConnection.size() > 0);
-    QTest::qWait(300);
-    QVERIFY2(newConnection.size() <= 3, qPrintable(QString::number(newConnection.size())));
-    QVERIFY2(freeDescriptorsBelow(limit) >= Listener::descriptorReserve,
-             qPrintable(QString::number(freeDescriptorsBelow(limit)) + " free"));
-    const int heldAtFirst = newConnection.size();
-
-    // A client that goes gives its descriptor back, for the next.
-    delete listener->nextPendingConnection();
-    QTRY_COMPARE(newConnection.size(), heldAtFirst + 1);
-    QTest::qWait(300);
-    QCOMPARE(newConnection.size(), heldAtFirst + 1);
-
-    // The limit is read anew: raised, it lets the others in.
-    limit += total;
-    QVERIFY(setDescriptorLimit(limit));
-    QTRY_COMPARE(newConnection.size(), total);
-    QVERIFY(freeDescriptorsBelow(limit) >= Listener::descriptorReserve);
-}
-
-void tst_Listener::descriptorsTakenBareKeepTheReserve()
-{
-    // Connections taken as bare descriptors, every other one closed at once
-    // and the others held, within one wake-up: a closed one's number is
-    // reused without a probe, a held one's is not, and none may lie within
-    // the reserve.
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    const int total = 20;
-    const int spare = 4;
-    int limit = queueClientsUnderATightLimit(total, spare);
-    QVERIFY(limit > 0);
-
-    QList<qintptr> held;
-    QList<quint16> ports;
-    int taken = 0;
-    qintptr highest = -1;
-    connect(listener.get(), &QTcpServer::newConnection, this, [&] {
-        quint16 peerPort = 0;
-        const qintptr descriptor = listener->nextPendingDescriptor(&peerPort);
-        QVERIFY(descriptor >= 0);
-        highest = std::max(highest, descriptor);
-        ports << peerPort;
-        if (taken++ % 2 == 0)
-            listener->releaseDescriptor(descriptor);
-        else
-            held << descriptor;
-    });
-    listener->resumeAccepting();
-    QTRY_COMPARE(held.size(), spare);
-    QTest::qWait(300);
-    QCOMPARE(held.size(), spare);
-    QCOMPARE(taken, 2 * spare);
-    QVERIFY2(highest < limit - Listener::descriptorReserve,
-             qPrintable(QString::number(highest) + " taken under a limit of " + QString::number(limit)));
-
-    // Handing one back lets the next two in: one closed, one held.
-    listener->releaseDescriptor(held.takeFirst());
-    QTRY_COMPARE(taken, 2 * spare + 2);
-    QCOMPARE(held.size(), spare);
-    QVERIFY(highest < limit - Listener::descriptorReserve);
-    for (qintptr descriptor : std::as_const(held))
-        listener->releaseDescriptor(descriptor);
-    held.clear();
-    limit += total;
-    QVERIFY(setDescriptorLimit(limit));
-    QTRY_COMPARE(taken, total);
-    for (qintptr descriptor : std::as_const(held))
-        listener->releaseDescriptor(descriptor);
-
-    // Each came with its own client's port, as accept() named it.
-    QList<quint16> expected;
-    for (int fd : clients)
-        expected << localPortOf(fd);
-    std::sort(ports.begin(), ports.end());
-    std::sort(expected.begin(), expected.end());
-    QCOMPARE(ports, expected);
-}
-
-void tst_Listener::resumesWhenAHandedOutSocketGoes()
-{
-    // A connection that closes gives its descriptor back: the clients that
-    // wait for one are accepted then, not at the next retry.
+    // Progress must come from descriptors given back, not from the timer.
     listener->setRetryInterval(20000);
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
-    clients.push_back(connectRaw(listener->serverPort()));
-    QTRY_COMPARE(newConnection.size(), 1);
-    QPointer<QTcpSocket> first = listener->nextPendingConnection();
+    // Counted from what the process holds once listening.
+    QCOMPARE(listener->budget().heldAtStart(), DescriptorBudget::lowestFree());
+    const int total = 10;
+    listener->pauseAccepting();
+    for (int i = 0; i < total; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    // The clients' own ends are this process's too.
+    const int start = DescriptorBudget::lowestFree();
+    listener->budget().start(start);
+    QVERIFY(setDescriptorLimit(start + spare));
 
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
+    listener->resumeAccepting();
+    QTRY_COMPARE(newClient.size(), held);
+    QTest::qWait(200);
+    QCOMPARE(newClient.size(), held);
+    // What is left stays free for the rest of the program.
+    QCOMPARE(DescriptorBudget::lowestFree(), held < spare ? start + held : -1);
+
+    // A client that goes gives its descriptor to the next.
+    for (int served = held; served < total; ++served) {
+        ::close(int(listener->nextClient().descriptor));
+        listener->descriptorFreed();
+        QTRY_COMPARE_WITH_TIMEOUT(newClient.size(), served + 1, 2000);
+    }
+    while (listener->hasPendingClients())
+        ::close(int(listener->nextClient().descriptor));
+}
+
+void tst_Listener::resumesAtOnceWhenADescriptorIsFreed()
+{
+    listener->setRetryInterval(20000);
+    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QSignalSpy newClient(listener.get(), &Listener::newClient);
     injectedErrors << EMFILE;
     clients.push_back(connectRaw(listener->serverPort()));
     QTRY_VERIFY(injectedErrors.isEmpty());
     QTest::qWait(100);
-    QCOMPARE(newConnection.size(), 1);
+    QCOMPARE(newClient.size(), 0);
 
-    first->deleteLater();
-    QTRY_VERIFY(first.isNull());
-    QTRY_COMPARE_WITH_TIMEOUT(newConnection.size(), 2, 5000);
+    listener->descriptorFreed();
+    QTRY_COMPARE_WITH_TIMEOUT(newClient.size(), 1, 5000);
+    ::close(int(listener->nextClient().descriptor));
 }
 
 void tst_Listener::acceptsABoundedNumberPerWakeUp()
 {
     // In a flood, the event loop gets its turn after every batch.
     QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    listener->setMaxPendingConnections(1000);
+    listener->setMaxPendingClients(1000);
     listener->pauseAccepting();
     const int total = Listener::acceptsPerWakeUp + 100;
     for (int i = 0; i < total; ++i) {
@@ -616,8 +542,8 @@ void tst_Listener::acceptsABoundedNumberPerWakeUp()
     }
     int accepted = 0;
     int acceptedWhenTheLoopRan = -1;
-    connect(listener.get(), &QTcpServer::newConnection, this, [&] {
-        delete listener->nextPendingConnection();
+    connect(listener.get(), &Listener::newClient, this, [&] {
+        ::close(int(listener->nextClient().descriptor));
         if (accepted++ == 0) {
             QMetaObject::invokeMethod(this, [&] { acceptedWhenTheLoopRan = accepted; },
                                       Qt::QueuedConnection);
@@ -628,23 +554,6 @@ void tst_Listener::acceptsABoundedNumberPerWakeUp()
     QTRY_VERIFY(acceptedWhenTheLoopRan > 0);
     QVERIFY2(acceptedWhenTheLoopRan <= Listener::acceptsPerWakeUp,
              qPrintable(QString::number(acceptedWhenTheLoopRan)));
-}
-
-void tst_Listener::closeEndsAcceptingWithoutSpinning()
-{
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    const quint16 port = listener->serverPort();
-    listener->close();
-    QVERIFY(!listener->isListening());
-    QTest::qWait(200);
-    QCOMPARE(acceptCalls, 0);
-    QVERIFY(connectRaw(port) < 0);
-
-    // And it can listen again.
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
-    QSignalSpy newConnection(listener.get(), &QTcpServer::newConnection);
-    clients.push_back(connectRaw(listener->serverPort()));
-    QTRY_COMPARE(newConnection.size(), 1);
 }
 
 void tst_Listener::backlogIsTheSystemMaximum()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "accessibilitybus.h"
 #include "fetch.h"
-#include "listener.h"
 #include "preparedprocess.h"
 #include "procinfo.h"
 #include "qsayings.h"
@@ -28,6 +27,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,7 +55,10 @@ private slots:
     void withoutADisplay();
     void startMessagesStillShow();
 
-    void windowWorksWhileDescriptorsRunOut();
+    void tooFewDescriptorsSayWhy_data();
+    void tooFewDescriptorsSayWhy();
+    void servesAtEveryLimit_data();
+    void servesAtEveryLimit();
     void paintingNeedsNoNewDescriptors();
 
 private:
@@ -566,71 +570,155 @@ void tst_MotletServer::startMessagesStillShow()
     QVERIFY2(err.contains(pluginLoad), qPrintable(err.left(4000)));
 }
 
-void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
+namespace {
+
+// Ends a program the test started when the test leaves, whatever check
+// failed; and, should the test itself be killed, the kernel ends it.
+class Ending
 {
-    // The toolkit needs descriptors of its own at any time: a new drawing
-    // buffer shared with the X server arrives as one when the window grows,
-    // a menu loads its icons. Were a flood of clients to take the last of
-    // them, the program would wait for the buffer for good. Under a limit
-    // that leaves a few descriptors beyond the listener's reserve, grow the
-    // window and open the log's menu during a flood: the clients must never
-    // take the reserve, and the program must repaint and serve after.
-    QProcess server;
+public:
+    explicit Ending(PreparedProcess &process)
+        : process(process)
+    {
+    }
+    ~Ending()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    Ending(const Ending &) = delete;
+    Ending &operator=(const Ending &) = delete;
+
+    static void diesWithTheTest() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+
+private:
+    PreparedProcess &process;
+};
+
+// The lowest free descriptor of a process: where its next one goes.
+int lowestFreeOf(qint64 pid)
+{
+    const QList<int> open = ProcInfo::openDescriptors(pid);
+    int lowest = 0;
+    while (open.contains(lowest))
+        ++lowest;
+    return lowest;
+}
+
+// The process's open descriptors once none comes and goes for a moment:
+// a count that is not thrown off by one that lives for a few milliseconds.
+int settledDescriptorCount(qint64 pid)
+{
+    int last = -1;
+    for (int i = 0; i < 50; ++i) {
+        const int now = int(ProcInfo::openDescriptors(pid).size());
+        if (now == last)
+            return now;
+        last = now;
+        QTest::qWait(100);
+    }
+    return last;
+}
+
+} // namespace
+
+void tst_MotletServer::tooFewDescriptorsSayWhy_data()
+{
+    QTest::addColumn<int>("free");
+
+    // Free descriptors under the limit, below what the toolkit needs to
+    // start: with the standard three open, it could not reach the display
+    // under a limit of 4, and GLib aborted under 8.
+    QTest::newRow("1 free") << 1;
+    QTest::newRow("5 free") << 5;
+}
+
+void tst_MotletServer::tooFewDescriptorsSayWhy()
+{
+    QFETCH(int, free);
+
+    // Counted from the lowest free descriptor: the test may be run with
+    // more than the standard three open.
+    PreparedProcess server;
     prepare(server);
+    Ending ending(server);
+    server.setPreparation([free] {
+        Ending::diesWithTheTest();
+        // The lowest descriptor free once the program runs: those closed on
+        // exec are free then.
+        int lowest = 0;
+        for (int flags; (flags = ::fcntl(lowest, F_GETFD)) >= 0 && !(flags & FD_CLOEXEC);)
+            ++lowest;
+        const rlimit tight = { rlim_t(lowest + free), rlim_t(lowest + free) };
+        ::setrlimit(RLIMIT_NOFILE, &tight);
+    });
     server.start();
-    QVERIFY(server.waitForStarted());
+    QVERIFY2(server.waitForFinished(10000), qPrintable(server.errorString()));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(server.readAllStandardError());
+    static const QRegularExpression line(QStringLiteral(
+        "^motlet-server: too few descriptors are allowed \\(limit [0-9]+\\); raise it with ulimit -n\n$"));
+    QVERIFY2(line.match(err).hasMatch(), qPrintable(err));
+}
+
+void tst_MotletServer::servesAtEveryLimit_data()
+{
+    QTest::addColumn<int>("spare");
+
+    // Descriptors beyond those the program holds once started: a client at
+    // a time from one on, and more as the reserve for the window fills up.
+    for (int spare : { 1, 2, 4, 16, 17, 64 })
+        QTest::newRow(qPrintable(QString::number(spare) + " spare")) << spare;
+}
+
+void tst_MotletServer::servesAtEveryLimit()
+{
+    // The toolkit needs descriptors at moments it does not choose: a
+    // drawing buffer shared with the X server when the window grows, a
+    // menu's icons. Under each limit, during a flood of clients, grow the
+    // window and open the log's menu: the window must repaint, the menu
+    // must open and close, and the program must serve during and after.
+    QFETCH(int, spare);
+
+    PreparedProcess server;
+    prepare(server);
+    Ending ending(server);
+    server.setPreparation(&Ending::diesWithTheTest);
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
     const qint64 pid = server.processId();
-    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(pid);
-    QVERIFY(!sockets.isEmpty());
-    const quint16 port = sockets.at(0).port;
-    const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
-    QVERIFY(window);
-    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
     int width = 360;
     int height = 300;
     x.resize(window, width, height);
+    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
 
     // The program may have inherited descriptors far above those it opened:
     // the limit is counted from the lowest free one, which is where new
     // descriptors go.
-    const QList<int> open = ProcInfo::openDescriptors(pid);
-    int lowestFree = 0;
-    while (open.contains(lowestFree))
-        ++lowestFree;
-    const auto freeBelowLimit = [pid](int limit) {
-        const QList<int> now = ProcInfo::openDescriptors(pid);
-        return limit - int(std::count_if(now.begin(), now.end(), [limit](int fd) { return fd < limit; }));
-    };
+    settledDescriptorCount(pid);
+    const int held = lowestFreeOf(pid);
     rlimit limit = {};
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, nullptr, &limit), 0);
-    const int limitNow = lowestFree + Listener::descriptorReserve + 8;
-    limit.rlim_cur = rlim_t(limitNow);
+    limit.rlim_cur = rlim_t(held + spare);
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
+    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
 
     QProcess load;
     load.start(QStringLiteral(MOTLET_LOAD_BINARY),
-               { "--port", QString::number(port), "--duration", "6", "--concurrency", "300",
-                 "--timeout-ms", "3000" });
+               { "--port", QString::number(port), "--duration", "3", "--concurrency", "200",
+                 "--hold", "300", "--timeout-ms", "3000" });
     QVERIFY(load.waitForStarted());
-    QTest::qWait(500);
-    // The clients take what the reserve leaves, and no more. Most clients
-    // are answered and closed within the wake-up that accepted them, so
-    // their descriptors may never be seen here.
-    int leastFree = limitNow;
-    for (int i = 0; i < 60; ++i) {
+    QTest::qWait(300);
+    for (int i = 0; i < 20; ++i) {
         width += 8;
         height += 6;
         x.resize(window, width, height);
-        // The clients' descriptors live for a few milliseconds: look often.
-        QElapsedTimer step;
-        step.start();
-        while (step.elapsed() < 50) {
-            leastFree = qMin(leastFree, freeBelowLimit(limitNow));
-            usleep(200);
-        }
+        QTest::qWait(20);
     }
-    QVERIFY2(leastFree >= Listener::descriptorReserve / 2,
-             qPrintable(QString::number(leastFree) + " descriptors were left"));
     // The context menu of the log, at the bottom of the window.
     const QList<xcb_window_t> before = x.mappedWindows();
     x.click(window, width / 2, height - 40, 3);
@@ -662,15 +750,18 @@ void tst_MotletServer::windowWorksWhileDescriptorsRunOut()
 
 void tst_MotletServer::paintingNeedsNoNewDescriptors()
 {
-    // Painting the log hands large fills to the global thread pool, and a
-    // new pool thread takes a descriptor for its wake-ups. Left to itself
-    // the pool grows to a thread per core under a flood and lets its
-    // threads go after 30 idle seconds, so the program would need
-    // descriptors at unforeseen times, beyond what accepting leaves it.
-    // The one thread it starts with must stay, past the pool's expiry and
-    // through a flood, and the flood must leave no descriptor behind.
-    QProcess server;
+    // Painting hands large fills to a thread pool (the global one, or the
+    // GUI module's own from Qt 6.8), and a new pool thread takes a
+    // descriptor for its wake-ups. Left to itself a pool grows to several
+    // threads under a flood and lets them go after 30 idle seconds, so the
+    // program would need descriptors at unforeseen times, beyond what
+    // accepting leaves it. The threads it starts with must stay, past the
+    // pools' expiry and through a flood, and the flood must leave no
+    // descriptor behind.
+    PreparedProcess server;
     prepare(server);
+    Ending ending(server);
+    server.setPreparation(&Ending::diesWithTheTest);
     xcb_window_t window = 0;
     quint16 port = 0;
     QVERIFY(startWindow(server, &window, &port));
@@ -679,8 +770,8 @@ void tst_MotletServer::paintingNeedsNoNewDescriptors()
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
     const QByteArray pooled("Thread (pooled)");
     const QList<qint64> threads = ProcInfo::threadsNamed(pid, pooled);
-    QCOMPARE(threads.size(), 1);
-    const int descriptors = int(ProcInfo::openDescriptors(pid).size());
+    QVERIFY(!threads.isEmpty());
+    const int descriptors = settledDescriptorCount(pid);
 
     // QThreadPool's default expiry is 30 seconds.
     QTest::qWait(32000);

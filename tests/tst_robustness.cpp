@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -98,7 +99,7 @@ private slots:
     void descriptorExhaustion();
 
 private:
-    quint16 port() const { return server->findChild<QTcpServer *>()->serverPort(); }
+    quint16 port() const { return server->serverPort(); }
     int logLineCount() const;
 
     std::unique_ptr<Server> server;
@@ -223,7 +224,7 @@ void tst_Robustness::burstOfClientsTakesLittleMemory()
     };
     const qint64 before = inUse();
     qint64 peak = before;
-    connect(server->findChild<QTcpServer *>(), &QTcpServer::newConnection, this,
+    connect(server->findChild<Listener *>(), &Listener::newClient, this,
             [&] { peak = std::max(peak, inUse()); });
 
     // Clients that connect all at once and read only when all are in: the
@@ -294,11 +295,12 @@ void tst_Robustness::descriptorExhaustion_data()
     QTest::addColumn<int>("spare");
     QTest::addColumn<bool>("restore");
 
-    // Accepting leaves Listener::descriptorReserve descriptors to the rest
-    // of the program: within the reserve the clients wait for more.
+    // With none to spare the clients wait for more; with one they are served
+    // one at a time, and with more the reserve grows before they get more.
     QTest::newRow("none to spare, then given back") << 0 << true;
-    QTest::newRow("within the reserve, then given back") << Listener::descriptorReserve / 2 << true;
-    QTest::newRow("two beyond the reserve, for good") << Listener::descriptorReserve + 2 << false;
+    QTest::newRow("one to spare, for good") << 1 << false;
+    QTest::newRow("four to spare, for good") << 4 << false;
+    QTest::newRow("two beyond the reserve, for good") << DescriptorBudget::wantedReserve + 2 << false;
 }
 
 void tst_Robustness::descriptorExhaustion()
@@ -310,6 +312,11 @@ void tst_Robustness::descriptorExhaustion()
     QProcess program;
     program.setProgram(QStringLiteral(MOTLET_SERVER_BINARY));
     program.start();
+    // Ended whatever check fails.
+    const auto ending = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
     const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(pid);
@@ -354,9 +361,6 @@ void tst_Robustness::descriptorExhaustion()
     timer.start();
     QVERIFY(sayingIndexOf(fetch(serverPort)) >= 0);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed()) + " ms"));
-
-    program.kill();
-    QVERIFY(program.waitForFinished(5000));
 }
 
 QTEST_MAIN(tst_Robustness)

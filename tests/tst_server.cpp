@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server.h"
+#include "descriptorbudget.h"
 #include "fetch.h"
+#include "listener.h"
+#include "procinfo.h"
 #include "qsayings.h"
 #include "testwarnings.h"
 
@@ -43,6 +46,9 @@ namespace {
 // counted.
 int sendLimit = -1;
 int limitedSends = 0;
+// How many of the next sends that must not wait a signal interrupts before
+// they send anything.
+int interruptedSends = 0;
 // A client's descriptor that writes a byte to the server just before the
 // server's next send(), after the server has looked for unread data: as
 // when the client's bytes arrive at that very moment. -1 for none.
@@ -61,6 +67,12 @@ extern "C" ssize_t send(int fd, const void *data, size_t size, int flags)
         if (::write(clientSendingDuringTheAnswer, "?", 1) != 1)
             return -1;
         clientSendingDuringTheAnswer = -1;
+    }
+    if (interruptedSends > 0 && (flags & MSG_DONTWAIT)) {
+        --interruptedSends;
+        ++limitedSends;
+        errno = EINTR;
+        return -1;
     }
     if (sendLimit >= 0 && (flags & MSG_DONTWAIT)) {
         ++limitedSends;
@@ -111,9 +123,10 @@ private slots:
     void twoServersGetTheirOwnPorts();
 
     void listenFailureIsReported();
+    void descriptorGivenBackServesTheNextAtOnce();
 
 private:
-    quint16 port() const { return server->findChild<QTcpServer *>()->serverPort(); }
+    quint16 port() const { return server->serverPort(); }
     QStringList logLines() const;
     QByteArray fetch(const QByteArray &toSend = QByteArray(), quint16 *localPort = nullptr)
     {
@@ -143,6 +156,7 @@ void tst_Server::cleanup()
     server.reset();
     sendLimit = -1;
     limitedSends = 0;
+    interruptedSends = 0;
     clientSendingDuringTheAnswer = -1;
 }
 
@@ -403,18 +417,23 @@ void tst_Server::endOfStream()
 void tst_Server::frameTheSystemTakesInPartIsCompleted_data()
 {
     QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("interruptions");
 
     // The shortest frame has 46 bytes.
-    QTest::newRow("nothing at first") << 0;
-    QTest::newRow("one byte") << 1;
-    QTest::newRow("all but the end") << 45;
+    QTest::newRow("nothing at first") << 0 << 0;
+    QTest::newRow("one byte") << 1 << 0;
+    QTest::newRow("all but the end") << 45 << 0;
+    QTest::newRow("interrupted by a signal") << -1 << 1;
+    QTest::newRow("interrupted twice, then one byte") << 1 << 2;
 }
 
 void tst_Server::frameTheSystemTakesInPartIsCompleted()
 {
     QFETCH(int, limit);
+    QFETCH(int, interruptions);
 
     sendLimit = limit;
+    interruptedSends = interruptions;
     quint16 clientPort = 0;
     const QByteArray frame = fetch(QByteArray(), &clientPort);
     QVERIFY2(limitedSends > 0, "the server wrote the frame some other way");
@@ -501,7 +520,7 @@ void tst_Server::statusTextOfAShortPort()
     QVERIFY(rangeSet);
 
     QVERIFY(shortServer->isListening());
-    QCOMPARE(shortServer->findChild<QTcpServer *>()->serverPort(), quint16(shortPort));
+    QCOMPARE(shortServer->serverPort(), quint16(shortPort));
     QCOMPARE(shortServer->findChild<QLabel *>()->text(),
              QStringLiteral("The server is running on port %1.\nRun the Motlet Client example now.")
                  .arg(QString::number(shortPort)));
@@ -522,8 +541,15 @@ void tst_Server::windowTitleAndWidgets()
     QTRY_COMPARE(logLines().size(), 2);
     QVERIFY(logLines().at(1).startsWith("Sending motlet to "));
 
-    QTcpServer *listener = server->findChild<QTcpServer *>();
-    QCOMPARE(listener->serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    // On every IPv4 address, and on IPv4 only.
+    QList<ProcInfo::ListeningSocket> sockets;
+    for (const ProcInfo::ListeningSocket &socket : ProcInfo::listeningSockets(QCoreApplication::applicationPid())) {
+        if (socket.port == port())
+            sockets << socket;
+    }
+    QCOMPARE(sockets.size(), 1);
+    QCOMPARE(sockets.at(0).family, QStringLiteral("tcp"));
+    QCOMPARE(sockets.at(0).address, QByteArray("00000000"));
 }
 
 void tst_Server::quitIsCentredAndNeverDefault()
@@ -637,7 +663,7 @@ void tst_Server::twoServersGetTheirOwnPorts()
 {
     Server second;
     QVERIFY(second.isListening());
-    const quint16 secondPort = second.findChild<QTcpServer *>()->serverPort();
+    const quint16 secondPort = second.serverPort();
     QVERIFY(secondPort != port());
     QVERIFY(sayingIndexOf(fetch()) >= 0);
 }
@@ -717,6 +743,60 @@ void tst_Server::listenFailureIsReported()
     for (QWidget *widget : widgetsBefore)
         left.removeOne(widget);
     QCOMPARE(left, QWidgetList{ &failed });
+}
+
+void tst_Server::descriptorGivenBackServesTheNextAtOnce()
+{
+    // One descriptor for clients, held by a socket object that finishes a
+    // frame the system took in part: the next client waits for it, and is
+    // served as soon as the socket object is done, not at the next retry.
+    Listener *listener = server->findChild<Listener *>();
+    QVERIFY(listener);
+    listener->setRetryInterval(60000);
+    std::vector<int> clients;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 3; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(fd >= 0);
+        clients.push_back(fd);
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    }
+    sendLimit = 1;
+    const int lowestFree = DescriptorBudget::lowestFree();
+    listener->budget().start(lowestFree);
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowestFree + 1);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    std::vector<QByteArray> received(clients.size());
+    std::vector<bool> ended(clients.size(), false);
+    const auto allEnded = [&] {
+        for (size_t i = 0; i < clients.size(); ++i) {
+            char buffer[256];
+            ssize_t got;
+            while ((got = ::recv(clients[i], buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
+                received[i].append(buffer, int(got));
+            if (got == 0)
+                ended[i] = true;
+        }
+        return std::all_of(ended.begin(), ended.end(), [](bool end) { return end; });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!allEnded() && timer.elapsed() < 5000)
+        QTest::qWait(10);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    for (int fd : clients)
+        ::close(fd);
+    QVERIFY2(limitedSends >= int(clients.size()), "the frames went some other way");
+    for (const QByteArray &frame : received)
+        QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
+    QTRY_COMPARE(logLines().size(), int(clients.size()));
 }
 
 QTEST_MAIN(tst_Server)
