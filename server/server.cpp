@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringBuilder>
-#include <QStringList>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -58,7 +57,6 @@ Server::Server(QWidget *parent)
     statusLabel->setAccessibleDescription(statusLabel->text());
     history->setAccessibleName(tr("Delivery log"));
 
-    QStringList motlets;
     motlets << tr("You've been leading a dog's life. Stay off the furniture.")
             << tr("You've got to think about tomorrow.")
             << tr("You will be surprised by a loud noise.")

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -37,6 +38,7 @@ private:
     QPushButton *quitButton;
     Listener *tcpServer;
     Delivery *delivery = nullptr;
+    QStringList motlets;
     QList<QByteArray> frames;
     QString lineBeforePort;
     QString lineAfterPort;
