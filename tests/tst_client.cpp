@@ -784,6 +784,16 @@ void tst_Client::noSocketEndsAtOnce()
     // none is left for a socket. What the test runner lets the child
     // inherit goes first, so that the room is the same wherever it runs.
     FakeServer server(be16(4) + be32(0), true);
+    // A sanitizer build's leak check needs a descriptor of its own as the
+    // client ends, and this client has none to give it.
+    const QByteArray sanitizerOptions = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + "detect_leaks=0");
+    const auto restoreOptions = qScopeGuard([&sanitizerOptions] {
+        if (sanitizerOptions.isEmpty())
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", sanitizerOptions);
+    });
     QElapsedTimer timer;
     timer.start();
     const Result result = runClient({ "--timeout", "3000", QString::number(server.serverPort()) }, [] {
