@@ -14,7 +14,7 @@
 
 // Counts the paint events of a text pane's viewport, and remembers the
 // region, the last line its document held and where its caret was at the
-// latest of them.
+// latest of them, and all it painted since it was last cleared.
 class PaintCounter : public QObject
 {
 public:
@@ -25,6 +25,7 @@ public:
         if (event->type() == QEvent::Paint) {
             ++paints;
             lastRegion = static_cast<QPaintEvent *>(event)->region();
+            painted += lastRegion;
             lastLineAtLastPaint = log->document()->lastBlock().text();
             cursorRectAtLastPaint = log->cursorRect();
         }
@@ -35,6 +36,7 @@ public:
     int paints = 0;
     QString lastLineAtLastPaint;
     QRegion lastRegion;
+    QRegion painted;
     QRect cursorRectAtLastPaint;
 };
 

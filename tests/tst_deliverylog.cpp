@@ -22,8 +22,32 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
+
+// Calls a function at each timer event of an object, before the object
+// handles it: for the log, at each of its frames.
+class TimerFilter : public QObject
+{
+public:
+    TimerFilter(QObject *target, std::function<void()> tick) : target(target), tick(std::move(tick))
+    {
+        target->installEventFilter(this);
+    }
+    void stop() { target->removeEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            tick();
+        return false;
+    }
+
+private:
+    QObject *target;
+    std::function<void()> tick;
+};
 
 class tst_DeliveryLog : public QObject
 {
@@ -50,6 +74,8 @@ private slots:
     void resizingWhileBusyKeepsTheScrollRange();
     void resizingScrolledBackKeepsTheScrollRange();
     void scrolledBackViewStaysStill();
+    void noteCountsLinesWaitingWhenScrolledAway_data();
+    void noteCountsLinesWaitingWhenScrolledAway();
     void scrollingBackToTheBottomFollowsAgain_data();
     void scrollingBackToTheBottomFollowsAgain();
     void runsPastTheSizeWhereAnUnboundedLogFreezes();
@@ -165,9 +191,40 @@ void tst_DeliveryLog::busyBatchesAreBounded()
 void tst_DeliveryLog::paintedAtMostOncePerFrame()
 {
     // A line every millisecond for a few paint intervals, as from a busy
-    // server.
+    // server. What a frame may paint depends on the frames that actually
+    // came, which a loaded machine delays and thins out: so each paint is
+    // counted against the frame it followed. A frame is busy, as the log
+    // sees it, when lines came in it and in the one before.
     PaintCounter counter(log.get());
     int appended = 0;
+    int frames = 0;
+    int quietFrames = 0;
+    int busyFramePaints = 0;
+    int quietFramePaints = 0;
+    int paintsSeen = 0;
+    bool lastFrameBusy = false;
+    int appendedAtFrame = 0;
+    bool linesInFrameBefore = false;
+    // Paints are counted at the next frame, or at the end, for the frame
+    // they followed; the few paint events one repaint may take count once.
+    auto countPaints = [&] {
+        if (counter.paints == paintsSeen)
+            return;
+        paintsSeen = counter.paints;
+        if (lastFrameBusy)
+            ++busyFramePaints;
+        else
+            ++quietFramePaints;
+    };
+    TimerFilter frameTicks(log.get(), [&] {
+        countPaints();
+        const bool linesInFrame = appended > appendedAtFrame;
+        lastFrameBusy = linesInFrame && linesInFrameBefore;
+        quietFrames += lastFrameBusy ? 0 : 1;
+        linesInFrameBefore = linesInFrame;
+        appendedAtFrame = appended;
+        ++frames;
+    });
     QTimer source;
     source.setTimerType(Qt::PreciseTimer);
     connect(&source, &QTimer::timeout, this, [&] { log->appendLine(line(appended++)); });
@@ -177,14 +234,19 @@ void tst_DeliveryLog::paintedAtMostOncePerFrame()
     spin(4 * DeliveryLog::busyPaintInterval);
     source.stop();
     const qint64 ms = elapsed.elapsed();
-    const int paintsDuringLoad = counter.paints;
+    countPaints();
+    frameTicks.stop();
 
     QVERIFY2(appended > 100, qPrintable(QString::number(appended)));
-    // Painting goes on under load, but not for every line, nor every frame.
-    const QByteArray paints = QByteArray::number(paintsDuringLoad) + " paints in "
-            + QByteArray::number(ms) + " ms";
-    QVERIFY2(paintsDuringLoad >= ms / DeliveryLog::busyPaintInterval / 2, paints.constData());
-    QVERIFY2(paintsDuringLoad <= ms / DeliveryLog::busyPaintInterval + 3, paints.constData());
+    const QByteArray paints = QByteArray::number(busyFramePaints) + " painted of "
+            + QByteArray::number(frames - quietFrames) + " busy frames and "
+            + QByteArray::number(quietFramePaints) + " of " + QByteArray::number(quietFrames)
+            + " others, in " + QByteArray::number(ms) + " ms";
+    // Painting goes on under load, but not for every line, nor every busy
+    // frame: a few times a second.
+    QVERIFY2(frames - quietFrames > 4 * (ms / DeliveryLog::busyPaintInterval + 1), paints.constData());
+    QVERIFY2(busyFramePaints >= ms / DeliveryLog::busyPaintInterval - 1, paints.constData());
+    QVERIFY2(busyFramePaints <= ms / DeliveryLog::busyPaintInterval + 1, paints.constData());
     // And the newest line is on screen soon after the last came.
     QTRY_COMPARE_WITH_TIMEOUT(counter.lastLineAtLastPaint, line(appended - 1), 1000);
 }
@@ -259,28 +321,32 @@ void tst_DeliveryLog::userActionsArePaintedAtOnceWhileBusy()
         while (counter.paints == paints && waited.elapsed() < 2 * DeliveryLog::busyPaintInterval)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         spin(50);
-        const int before = counter.paints;
         const QString text = log->toPlainText();
         if (linesAbove < 0)
             log->setTextCursor(log->cursorForPosition(log->viewport()->rect().center()));
+        counter.painted = QRegion();
         QElapsedTimer elapsed;
         elapsed.start();
         QTest::keyClick(log.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        // Painted where the caret was at that paint, in view: the text typed,
-        // the caret moved, the selection made, or the view scrolled. Where it
-        // is by now tells nothing: the log's next lines may have carried a
-        // caret at the end below the view since.
-        auto caretPainted = [&] {
-            const QRect caret = counter.cursorRectAtLastPaint;
-            QRect changed = caret.adjusted(0, -qMax(0, linesAbove) * caret.height(), 0, 0);
-            if (linesAbove < 0) {
-                changed.setLeft(0);
-                changed.setBottom(log->viewport()->height() - 1);
-            }
-            return counter.paints > before && log->viewport()->rect().contains(changed)
-                    && counter.lastRegion.contains(changed);
-        };
-        while (!caretPainted() && elapsed.elapsed() < 2 * DeliveryLog::busyPaintInterval)
+        // What must be painted is where the key left the caret, in view:
+        // the text typed, the caret moved, the selection made, or the view
+        // scrolled. It is taken now: before the paint, the log's next lines
+        // may carry a caret at the end below the view, while the view still
+        // shows what the key did.
+        const QRect caret = log->cursorRect();
+        QRect changed = caret.adjusted(0, -qMax(0, linesAbove) * caret.height(), 0, 0);
+        if (linesAbove < 0) {
+            changed.setLeft(0);
+            changed.setBottom(log->viewport()->height() - 1);
+        }
+        QVERIFY2(log->viewport()->rect().contains(changed),
+                 qPrintable(QStringLiteral("the caret is out of view (try %1)").arg(attempt)));
+        if (key == Qt::Key_End) {
+            // At once at the very end, lines held back included.
+            QVERIFY(log->isFollowing());
+            QCOMPARE(lastVisibleLine(), log->document()->lastBlock().text());
+        }
+        while (!counter.painted.contains(changed) && elapsed.elapsed() < 2 * DeliveryLog::busyPaintInterval)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const qint64 ms = elapsed.elapsed();
         QVERIFY2(ms < DeliveryLog::busyPaintInterval / 3,
@@ -535,6 +601,42 @@ void tst_DeliveryLog::scrolledBackViewStaysStill()
     QCOMPARE(log->pendingLineCount(), max);
     QCOMPARE(log->unreadLineCount(), appended);
     QCOMPARE(log->noteText(), QStringLiteral("%1 new lines").arg(QLocale().toString(appended)));
+}
+
+void tst_DeliveryLog::noteCountsLinesWaitingWhenScrolledAway_data()
+{
+    QTest::addColumn<int>("waiting");
+
+    QTest::newRow("a few") << 3;
+    QTest::newRow("more than a frame takes") << 5 * DeliveryLog::idleLinesPerFrame;
+    // Those beyond the bound were dropped while the view followed: the
+    // reader would not have seen them had the view stayed.
+    QTest::newRow("more than the bound") << 2 * DeliveryLog::maximumLineCount;
+}
+
+void tst_DeliveryLog::noteCountsLinesWaitingWhenScrolledAway()
+{
+    QFETCH(int, waiting);
+
+    // Lines that came while the view followed but have not gone in yet are
+    // as new to a reader who scrolls away then as those that come after.
+    QVERIFY(appendAndShow(0, 200));
+    for (int i = 200; i < 200 + waiting; ++i)
+        log->appendLine(line(i));
+    const int held = qMin(waiting, int(DeliveryLog::maximumLineCount));
+    QCOMPARE(log->pendingLineCount(), held);
+    log->verticalScrollBar()->setValue(0);
+    QVERIFY(!log->isFollowing());
+    QCOMPARE(log->unreadLineCount(), held);
+    log->appendLine(line(200 + waiting));
+    QTRY_COMPARE(log->noteText(), QStringLiteral("%1 new lines").arg(QLocale().toString(held + 1)));
+    QCOMPARE(log->lineCount(), 200);
+
+    // Back at the bottom, the newest of them is shown.
+    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
+    QVERIFY(log->noteText().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(log->pendingLineCount(), 0, 10000);
+    QCOMPARE(log->document()->lastBlock().text(), line(200 + waiting));
 }
 
 void tst_DeliveryLog::scrollingBackToTheBottomFollowsAgain_data()
