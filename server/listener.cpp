@@ -170,6 +170,7 @@ void Listener::close()
     // end of its connection now rather than waiting for a frame.
     for (const Client &client : std::as_const(pending))
         closeDescriptor(client.descriptor);
+    openClients = qMax(0, openClients - int(pending.size()));
     pending.clear();
 }
 
@@ -195,6 +196,7 @@ void Listener::acceptPending()
 {
     // Read at every wake-up: the limit can change while the program runs.
     const int limit = DescriptorBudget::currentLimit();
+    countHeldDescriptors();
     for (int i = 0; i < acceptsPerWakeUp; ++i) {
         if (pending.size() >= maxPending) {
             // nextClient() makes room and resumes.
@@ -229,6 +231,7 @@ void Listener::acceptPending()
             }
         }
         pending.append(accepted);
+        ++openClients;
         QPointer<Listener> self(this);
         emit newClient();
         // A slot may have deleted or closed the listener, or paused it.
@@ -316,6 +319,7 @@ void Listener::close()
     toolkit = nullptr;
     for (const Client &client : std::as_const(pending))
         closeDescriptor(client.descriptor);
+    openClients = qMax(0, openClients - int(pending.size()));
     pending.clear();
 }
 
@@ -378,8 +382,29 @@ void Listener::waitForDescriptors()
 
 void Listener::descriptorFreed()
 {
+    if (openClients > 0)
+        --openClients;
+    retryAfterWaiting();
+}
+
+// What the rest of the program holds grows after listening: the window's
+// first paint makes a drawing buffer shared with the display server, and
+// some releases open more. So it is counted again whenever no client's
+// descriptor is open, and the reserve always leaves a client room above
+// what the program holds now.
+void Listener::countHeldDescriptors()
+{
+#ifdef Q_OS_UNIX
+    if (openClients == 0)
+        descriptors.start(DescriptorBudget::lowestFree());
+#endif
+}
+
+void Listener::retryAfterWaiting()
+{
     if (!waitingForDescriptors)
         return;
+    countHeldDescriptors();
 #ifdef Q_OS_UNIX
     if (!descriptors.hasRoomNow())
         return; // the timer keeps running
@@ -392,7 +417,7 @@ void Listener::descriptorFreed()
 void Listener::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() == retryTimer.timerId())
-        descriptorFreed();
+        retryAfterWaiting();
     else
         QObject::timerEvent(event);
 }

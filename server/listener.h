@@ -91,6 +91,8 @@ private:
     void acceptPending();
     bool acceptOne(Client *accepted, int *error);
     void waitForDescriptors();
+    void retryAfterWaiting();
+    void countHeldDescriptors();
     void updateNotifier();
     static void closeDescriptor(qintptr descriptor);
 
@@ -103,6 +105,8 @@ private:
     int listenFd = -1;
     int maxPending = 30;
     int retryMs = 100;
+    // Clients accepted whose descriptors have not been said to be free.
+    int openClients = 0;
     quint16 port = 0;
     bool paused = false;
     bool waitingForDescriptors = false;

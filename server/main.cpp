@@ -5,12 +5,27 @@
 #include "server.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTime>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// The window's first paint takes a drawing buffer that it shares with the
+// display server (and some releases more): only once the window is shown
+// on the screen is it known what the program holds for good.
+void waitUntilExposed(QWidget *window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+}
 
 int tooFewDescriptors()
 {
@@ -38,11 +53,14 @@ int main(int argc, char *argv[])
     // instead of showing an empty window.
     if (!server.isListening())
         return 1;
-    // A server that accepts clients and can answer none would be worse than
-    // none.
-    if (!DescriptorBudget::allows(1))
+    if (!DescriptorBudget::allows(DescriptorBudget::firstPaintNeeds))
         return tooFewDescriptors();
     server.show();
     std::srand(QTime(0, 0, 0).secsTo(QTime::currentTime()));
+    // A server that accepts clients and can answer none would be worse than
+    // none.
+    waitUntilExposed(&server);
+    if (!DescriptorBudget::allows(1))
+        return tooFewDescriptors();
     return server.exec();
 }

@@ -633,6 +633,11 @@ void tst_MotletServer::tooFewDescriptorsSayWhy_data()
     // under a limit of 4, and GLib aborted under 8.
     QTest::newRow("1 free") << 1;
     QTest::newRow("5 free") << 5;
+    // Enough for the toolkit and the listening socket, but the window's
+    // first paint would take the last ones, and with Qt 5.15.15 it then
+    // waits for ever for the display server.
+    QTest::newRow("7 free") << 7;
+    QTest::newRow("8 free") << 8;
 }
 
 void tst_MotletServer::tooFewDescriptorsSayWhy()
