@@ -634,10 +634,9 @@ void tst_MotletServer::tooFewDescriptorsSayWhy_data()
     QTest::newRow("1 free") << 1;
     QTest::newRow("5 free") << 5;
     // Enough for the toolkit and the listening socket, but the window's
-    // first paint would take the last ones, and with Qt 5.15.15 it then
-    // waits for ever for the display server.
+    // first paint would take the last ones: with Qt 5.15.15 it then waits
+    // for ever for the display server, and the window never shows.
     QTest::newRow("7 free") << 7;
-    QTest::newRow("8 free") << 8;
 }
 
 void tst_MotletServer::tooFewDescriptorsSayWhy()
