@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "descriptorbudget.h"
 
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -22,8 +23,24 @@ int DescriptorBudget::reserve(int limit) const
 
 bool DescriptorBudget::allows(int count)
 {
-    const int lowest = lowestFree();
-    return lowest >= 0 && qint64(lowest) + count <= currentLimit();
+#ifdef Q_OS_UNIX
+    // Numbers above the lowest free one may be taken too (by descriptors
+    // the program inherited, say): only taking them tells how many are free.
+    QVarLengthArray<int, 8> taken;
+    while (taken.size() < count) {
+        const int fd = duplicateAny();
+        if (fd < 0)
+            break;
+        taken.append(fd);
+    }
+    const bool enough = taken.size() == count;
+    for (int fd : std::as_const(taken))
+        ::close(fd);
+    return enough;
+#else
+    Q_UNUSED(count);
+    return true;
+#endif
 }
 
 int DescriptorBudget::currentLimit()
@@ -43,18 +60,28 @@ int DescriptorBudget::currentLimit()
 int DescriptorBudget::lowestFree()
 {
 #ifdef Q_OS_UNIX
-    // Any open descriptor can be duplicated; 0 may be closed, so try the
-    // probe's own kind of call on a few.
-    for (int fd = 0; fd < 3; ++fd) {
-        const int probe = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (probe >= 0) {
-            ::close(probe);
-            return probe;
-        }
-        if (errno == EMFILE)
-            return -1;
-    }
+    const int probe = duplicateAny();
+    if (probe >= 0)
+        ::close(probe);
+    return probe;
+#else
     return 0;
+#endif
+}
+
+// A new descriptor at the lowest free number, or -1 when none is free. Any
+// open descriptor can be duplicated; 0 may be closed, so a few are tried.
+int DescriptorBudget::duplicateAny()
+{
+#ifdef Q_OS_UNIX
+    for (int fd = 0; fd < 3; ++fd) {
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy >= 0 || errno == EMFILE)
+            return copy;
+    }
+    // The standard three are closed: a new descriptor takes the lowest
+    // free number all the same.
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 #else
     return 0;
 #endif

@@ -42,7 +42,8 @@ public:
     // Whether the next client's descriptor would lie below the ceiling, now.
     bool hasRoomNow() const { return hasRoom(lowestFree(), currentLimit()); }
 
-    // Whether this many more descriptors can be had under the limit now.
+    // Whether this many more descriptors can be had under the limit now,
+    // counting only numbers that are really free.
     static bool allows(int count);
     // What the toolkit takes to start with a window, beyond the standard
     // three: the display connection, the event loops of its threads, the
@@ -64,6 +65,7 @@ public:
     static Failure classify(int error);
 
 private:
+    static int duplicateAny();
     int held = 0;
 };
 

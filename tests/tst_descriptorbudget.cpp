@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ private slots:
     void failures_data();
     void failures();
     void probeAndLimitFollowTheProcess();
+    void allowsCountsOnlyFreeNumbers();
 };
 
 void tst_DescriptorBudget::init()
@@ -141,6 +143,31 @@ void tst_DescriptorBudget::probeAndLimitFollowTheProcess()
     const int none = DescriptorBudget::lowestFree();
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
     QCOMPARE(none, -1);
+}
+
+void tst_DescriptorBudget::allowsCountsOnlyFreeNumbers()
+{
+    // Under a limit of the lowest free number plus three, with the top
+    // number taken as an inherited descriptor would be: two are free, not
+    // three, though the lowest free number is where it was.
+    rlimit saved = {};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = DescriptorBudget::lowestFree();
+    QVERIFY(lowest >= 0);
+    const int top = ::fcntl(0, F_DUPFD_CLOEXEC, lowest + 2);
+    QCOMPARE(top, lowest + 2);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowest + 3);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const bool two = DescriptorBudget::allows(2);
+    const bool three = DescriptorBudget::allows(3);
+    const int lowestAfter = DescriptorBudget::lowestFree();
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ::close(top);
+    QVERIFY(two);
+    QVERIFY(!three);
+    // What was taken to count is given back.
+    QCOMPARE(lowestAfter, lowest);
 }
 
 QTEST_GUILESS_MAIN(tst_DescriptorBudget)
