@@ -216,32 +216,25 @@ void Listener::acceptPending()
                 return;
             }
         }
+        // Should the rest of the program have opened so many descriptors
+        // since the last client that this one's lies in the reserve, it
+        // is still served (its delivery frees the descriptor at once), and
+        // its number makes the next one ask above.
         lastAccepted = int(accepted.descriptor);
-        // Far from the ceiling a moment ago, and in the reserve now: the
-        // rest of the program opened many descriptors since. This client
-        // is served, and frees its descriptor again within its delivery;
-        // the next waits until there is room.
-        const bool inTheReserve = !descriptors.hasRoom(lastAccepted, limit);
         pending.append(accepted);
         QPointer<Listener> self(this);
         emit newClient();
         // A slot may have deleted or closed the listener, or paused it.
         if (!self || !notifier || !notifier->isEnabled())
             return;
-        if (inTheReserve) {
-            waitForDescriptors();
-            return;
-        }
     }
 }
 
 // Whether the next client's descriptor might lie in the reserve: the rest
 // of the program opens a few descriptors at a time (an icon, a plugin),
 // far fewer than the margin, so a client's number that far below the
-// ceiling leaves the next one below it too, as a rule; should the rest of
-// the program open more in between, acceptPending() sees it in the number
-// accept() returns. The ceiling follows the limit, which may have been
-// lowered since.
+// ceiling leaves the next one below it too, as a rule. The ceiling follows
+// the limit, which may have been lowered since.
 bool Listener::nearTheCeiling(int limit) const
 {
     constexpr int margin = 64;

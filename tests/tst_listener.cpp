@@ -130,6 +130,7 @@ private slots:
     void servesWithinTheBudget_data();
     void servesWithinTheBudget();
     void resumesAtOnceWhenADescriptorIsFreed();
+    void descriptorsOpenedMeanwhileAreSeen();
     void acceptsABoundedNumberPerWakeUp();
     void backlogIsTheSystemMaximum();
 
@@ -505,6 +506,52 @@ void tst_Listener::resumesAtOnceWhenADescriptorIsFreed()
     listener->descriptorFreed();
     QTRY_COMPARE_WITH_TIMEOUT(newClient.size(), 1, 5000);
     ::close(int(listener->nextClient().descriptor));
+}
+
+void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
+{
+    // Far below the ceiling the next descriptor's number is not asked
+    // for; when the rest of the program then opens descriptors up to the
+    // ceiling, the client whose descriptor lands in the reserve is still
+    // handed out, and the next waits for room.
+    listener->setRetryInterval(20000);
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
+    const int start = DescriptorBudget::lowestFree();
+    listener->budget().start(start);
+    const int limit = start + 200;
+    QVERIFY(setDescriptorLimit(limit));
+    const int ceiling = listener->budget().ceiling(limit);
+    QVERIFY(ceiling > start + 100);
+    int taken = 0;
+    int lastTaken = -1;
+    connect(listener.get(), &Listener::newClient, this, [&] {
+        const Listener::Client client = listener->nextClient();
+        lastTaken = int(client.descriptor);
+        ++taken;
+        ::close(lastTaken);
+        listener->descriptorFreed();
+    });
+    clients.push_back(connectRaw(listener->serverPort()));
+    QTRY_COMPARE(taken, 1);
+    QVERIFY(lastTaken < start + 10);
+
+    listener->pauseAccepting();
+    for (int i = 0; i < 2; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    std::vector<int> others;
+    while (DescriptorBudget::lowestFree() < ceiling)
+        others.push_back(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+    listener->resumeAccepting();
+    QTRY_COMPARE(taken, 2);
+    QCOMPARE(lastTaken, ceiling);
+    QTest::qWait(200);
+    QCOMPARE(taken, 2);
+
+    // Room again: the waiting client comes at once, not at the retry.
+    for (int fd : others)
+        ::close(fd);
+    listener->descriptorFreed();
+    QTRY_COMPARE_WITH_TIMEOUT(taken, 3, 5000);
 }
 
 void tst_Listener::acceptsABoundedNumberPerWakeUp()
