@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
