@@ -1,36 +1,148 @@
 // SPDX-License-Identifier: MIT
 #include "delivery.h"
 
-#include <QTcpSocket>
-
 #ifdef Q_OS_UNIX
+#  include <QBasicTimer>
+#  include <QSocketNotifier>
+#  include <QTimerEvent>
+
 #  include <cerrno>
+#  include <functional>
 #  include <sys/ioctl.h>
 #  include <sys/socket.h>
 #  include <unistd.h>
-#elif defined(Q_OS_WIN)
-#  include <winsock2.h>
+#else
+#  include <QTcpSocket>
+#  ifdef Q_OS_WIN
+#    include <winsock2.h>
+#  endif
 #endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// A client that has gone must not raise SIGPIPE, which would end the
+// program; where there is no such flag, sendAtOnce() sets SO_NOSIGPIPE.
+#  ifdef MSG_NOSIGNAL
+constexpr int noSignal = MSG_NOSIGNAL;
+#  else
+constexpr int noSignal = 0;
+#  endif
+
+// Writes the rest of a frame whenever the connection takes more, then
+// closes the descriptor, as a socket object would after writing all it
+// holds. It closes it as well once the client has gone, or has taken
+// nothing for the time given.
+class FrameWriter : public QObject
+{
+public:
+    FrameWriter(int descriptor, const QByteArray &frame, qint64 sent, int timeoutMs,
+                std::function<void()> finished, QObject *parent)
+        : QObject(parent),
+          notifier(descriptor, QSocketNotifier::Write),
+          frame(frame),
+          finished(std::move(finished)),
+          written(sent),
+          timeoutMs(timeoutMs),
+          fd(descriptor)
+    {
+        connect(&notifier, &QSocketNotifier::activated, this, &FrameWriter::writeMore);
+        deadline.start(timeoutMs, this);
+    }
+
+    // Only where the delivery itself goes first: the client gets no more.
+    ~FrameWriter() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == deadline.timerId())
+            finish();
+        else
+            QObject::timerEvent(event);
+    }
+
+private:
+    void writeMore()
+    {
+        bool progress = false;
+        while (written < frame.size()) {
+            // The descriptor is non-blocking: this never waits.
+            const ssize_t sent = ::send(fd, frame.constData() + written,
+                                        size_t(frame.size() - written), noSignal);
+            if (sent > 0) {
+                written += sent;
+                progress = true;
+            } else if (sent < 0 && errno == EINTR) {
+                continue;
+            } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // The time a client may take counts from its last progress.
+                if (progress)
+                    deadline.start(timeoutMs, this);
+                return;
+            } else {
+                break; // the client has gone
+            }
+        }
+        finish();
+    }
+
+    void finish()
+    {
+        notifier.setEnabled(false);
+        deadline.stop();
+        ::close(fd);
+        fd = -1;
+        finished();
+        // Not deleted at once: this may run within the notifier's own
+        // activation.
+        deleteLater();
+    }
+
+    QSocketNotifier notifier;
+    QBasicTimer deadline;
+    const QByteArray frame;
+    const std::function<void()> finished;
+    qint64 written;
+    const int timeoutMs;
+    int fd;
+};
+#endif
+
+} // namespace
 
 Delivery::Delivery(QObject *parent)
     : QObject(parent)
 {
 }
 
+Delivery::~Delivery() = default;
+
 Delivery::Outcome Delivery::deliver(qintptr descriptor, const QByteArray &frame)
 {
     const qint64 sent = sendAtOnce(descriptor, frame);
     if (sent >= 0 && sent < frame.size()) {
+#ifdef Q_OS_UNIX
+        ++unfinished;
+        new FrameWriter(int(descriptor), frame, sent, timeoutMs, [this] { writerFinished(); }, this);
+        return HandedToWriter;
+#else
         auto *socket = new QTcpSocket(this);
         if (socket->setSocketDescriptor(descriptor)) {
+            ++unfinished;
             connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QObject::destroyed, this, &Delivery::descriptorFreed);
+            connect(socket, &QObject::destroyed, this, &Delivery::writerFinished);
             socket->write(frame.constData() + sent, frame.size() - sent);
             socket->disconnectFromHost();
-            return HandedToSocket;
+            return HandedToWriter;
         }
         // No resources for the socket object: the client gets nothing more.
         delete socket;
+#endif
     }
 #ifdef Q_OS_UNIX
     ::close(int(descriptor));
@@ -39,6 +151,12 @@ Delivery::Outcome Delivery::deliver(qintptr descriptor, const QByteArray &frame)
 #endif
     emit descriptorFreed();
     return sent == frame.size() ? Sent : Gone;
+}
+
+void Delivery::writerFinished()
+{
+    --unfinished;
+    emit descriptorFreed();
 }
 
 // Sends what the system takes of the frame at once, without waiting, and
@@ -55,16 +173,10 @@ qint64 Delivery::sendAtOnce(qintptr descriptor, const QByteArray &frame)
 {
 #ifdef Q_OS_UNIX
     const int fd = int(descriptor);
-    // A client that has gone must not raise SIGPIPE, which would end the
-    // program.
-#  ifdef MSG_NOSIGNAL
-    int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
-#  else
-    int flags = MSG_DONTWAIT;
-#    ifdef SO_NOSIGPIPE
+    int flags = noSignal | MSG_DONTWAIT;
+#  if !defined(MSG_NOSIGNAL) && defined(SO_NOSIGPIPE)
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
-#    endif
 #  endif
     bool endWithFrame = false;
 #  ifdef MSG_MORE

@@ -14,8 +14,12 @@
 // reset), as from a socket object, and mostly in one segment. A socket
 // object per client would cost more than the rest of the delivery, and a
 // burst of them hundreds of write buffers of 32 KiB at once. Where the
-// system takes only part of the frame, or has no such path, a socket
-// object writes the rest, closes, and deletes itself once disconnected.
+// system takes only part of the frame, a writer waits until the
+// connection takes more, writes the rest and closes; a client that takes
+// nothing more for writeTimeout() loses its connection, so that a peer
+// that never reads cannot hold a descriptor for ever. Where there is no
+// such path (not Unix), a socket object writes the frame, closes, and
+// deletes itself once disconnected.
 class Delivery : public QObject
 {
     Q_OBJECT
@@ -23,22 +27,34 @@ class Delivery : public QObject
 public:
     enum Outcome {
         Sent,           // the whole frame went; the descriptor is closed
-        HandedToSocket, // a socket object sends the rest, then closes
+        HandedToWriter, // a writer sends the rest, then closes
         Gone            // the client had gone; the descriptor is closed
     };
 
     explicit Delivery(QObject *parent = nullptr);
+    ~Delivery() override;
 
-    // Takes over the descriptor.
+    // Takes over the descriptor, which is non-blocking.
     Outcome deliver(qintptr descriptor, const QByteArray &frame);
+
+    // How long a client may take nothing of the rest of its frame before
+    // its connection is closed, in milliseconds.
+    int writeTimeout() const { return timeoutMs; }
+    void setWriteTimeout(int milliseconds) { timeoutMs = milliseconds; }
+    // Frames handed to a writer and not finished yet.
+    int unfinishedWrites() const { return unfinished; }
 
 signals:
     // A descriptor this object took over has been closed: at once for a
-    // frame sent whole or a client gone, later for one handed to a socket.
+    // frame sent whole or a client gone, later for one handed to a writer.
     void descriptorFreed();
 
 private:
+    void writerFinished();
     static qint64 sendAtOnce(qintptr descriptor, const QByteArray &frame);
+
+    int timeoutMs = 30000;
+    int unfinished = 0;
 };
 
 #endif // DELIVERY_H

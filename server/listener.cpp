@@ -3,12 +3,10 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTcpServer>
 #include <QTimerEvent>
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #  include <fcntl.h>
@@ -20,9 +18,13 @@
 #    undef SOCK_NONBLOCK
 #    pragma GCC poison accept4 SOCK_NONBLOCK
 #  endif
-#elif defined(Q_OS_WIN)
-#  include <winsock2.h>
-#  include <ws2tcpip.h>
+#else
+#  include <QHostAddress>
+#  include <QTcpServer>
+#  ifdef Q_OS_WIN
+#    include <winsock2.h>
+#    include <ws2tcpip.h>
+#  endif
 #endif
 
 namespace {
@@ -78,41 +80,23 @@ Listener::~Listener()
 }
 
 #ifdef Q_OS_UNIX
-bool Listener::listen(const QHostAddress &address, quint16 port)
+bool Listener::listen(Address address, quint16 port)
 {
     close();
-    sockaddr_storage bound = {};
-    socklen_t size = 0;
-    bool ipv6Only = false;
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        auto *in = reinterpret_cast<sockaddr_in *>(&bound);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(port);
-        in->sin_addr.s_addr = htonl(address.toIPv4Address());
-        size = sizeof(sockaddr_in);
-    } else {
-        // IPv6, or both when the address is QHostAddress::Any.
-        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&bound);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, &bytes, sizeof(bytes));
-        size = sizeof(sockaddr_in6);
-        ipv6Only = address != QHostAddress(QHostAddress::Any);
-    }
+    sockaddr_in bound = {};
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(port);
+    bound.sin_addr.s_addr = htonl(address == Address::LoopbackIPv4 ? INADDR_LOOPBACK : INADDR_ANY);
 
-    const int fd = ::socket(bound.ss_family, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int on = 1;
-    const int v6only = ipv6Only ? 1 : 0;
     // SO_REUSEADDR lets a restarted server listen on its port again while
     // the connections of the last run linger; the largest backlog is capped
     // by the system at what it allows.
     const bool ok = fd >= 0 && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0
         && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) == 0
         && ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) == 0
-        && (bound.ss_family != AF_INET6
-            || ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6only, sizeof(v6only)) == 0)
-        && ::bind(fd, reinterpret_cast<sockaddr *>(&bound), size) == 0
+        && ::bind(fd, reinterpret_cast<sockaddr *>(&bound), sizeof(bound)) == 0
         && ::listen(fd, INT_MAX) == 0;
     if (!ok) {
         const int error = errno;
@@ -150,6 +134,7 @@ bool Listener::listen(const QHostAddress &address, quint16 port)
     errorText.clear();
     paused = false;
     waitingForDescriptors = false;
+    lastAccepted = -1;
     descriptors.start(DescriptorBudget::lowestFree());
     notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &Listener::acceptPending);
@@ -196,7 +181,6 @@ void Listener::acceptPending()
 {
     // Read at every wake-up: the limit can change while the program runs.
     const int limit = DescriptorBudget::currentLimit();
-    countHeldDescriptors();
     for (int i = 0; i < acceptsPerWakeUp; ++i) {
         if (pending.size() >= maxPending) {
             // nextClient() makes room and resumes.
@@ -205,10 +189,15 @@ void Listener::acceptPending()
         }
         // A new descriptor takes the lowest free number: if that lies in
         // what the budget leaves to the rest of the program, the client
-        // waits.
-        if (!descriptors.hasRoom(DescriptorBudget::lowestFree(), limit)) {
-            waitForDescriptors();
-            return;
+        // waits. Only a probe tells that number, so it is asked only where
+        // the last client's number came near the ceiling; far from it, the
+        // number accept() returns is checked instead (below).
+        if (nearTheCeiling(limit)) {
+            countHeldDescriptors();
+            if (!descriptors.hasRoom(DescriptorBudget::lowestFree(), limit)) {
+                waitForDescriptors();
+                return;
+            }
         }
         Client accepted;
         int error = 0;
@@ -230,6 +219,11 @@ void Listener::acceptPending()
                 return;
             }
         }
+        // Should the rest of the program have opened so many descriptors
+        // since the last client that this one's lies in the reserve, it
+        // is still served (its delivery frees the descriptor at once), and
+        // its number makes the next one ask above.
+        lastAccepted = int(accepted.descriptor);
         pending.append(accepted);
         ++openClients;
         QPointer<Listener> self(this);
@@ -238,6 +232,18 @@ void Listener::acceptPending()
         if (!self || !notifier || !notifier->isEnabled())
             return;
     }
+}
+
+// Whether the next client's descriptor might lie in the reserve: the rest
+// of the program opens a few descriptors at a time (an icon, a plugin),
+// far fewer than the margin, so a client's number that far below the
+// ceiling leaves the next one below it too, as a rule. The ceiling follows
+// the limit, which may have been lowered since.
+bool Listener::nearTheCeiling(int limit) const
+{
+    constexpr int margin = 64;
+    const int last = lastAccepted >= 0 ? lastAccepted : descriptors.heldAtStart();
+    return qint64(last) + margin >= descriptors.ceiling(limit);
 }
 
 // Accepts one client, non-blocking and closed on exec; false and the
@@ -278,7 +284,7 @@ void Listener::closeDescriptor(qintptr descriptor)
 
 #else // Q_OS_UNIX
 
-bool Listener::listen(const QHostAddress &address, quint16 port)
+bool Listener::listen(Address address, quint16 port)
 {
     close();
     toolkit = new ToolkitAcceptor(&pending, this);
@@ -287,7 +293,9 @@ bool Listener::listen(const QHostAddress &address, quint16 port)
     toolkit->setListenBacklogSize(INT_MAX);
 #  endif
     toolkit->setMaxPendingConnections(INT_MAX);
-    if (!toolkit->listen(address, port)) {
+    const QHostAddress host(address == Address::LoopbackIPv4 ? QHostAddress::LocalHost
+                                                             : QHostAddress::AnyIPv4);
+    if (!toolkit->listen(host, port)) {
         errorText = toolkit->errorString();
         delete toolkit;
         toolkit = nullptr;

@@ -5,7 +5,6 @@
 #include "descriptorbudget.h"
 
 #include <QBasicTimer>
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -22,8 +21,14 @@ QT_END_NAMESPACE
 // It keeps serving when the process runs out of descriptors or memory: the
 // clients then wait in the system's queue, and accepting goes on after
 // retryInterval(), or at once when the caller says that a descriptor is
-// free again (descriptorFreed()). It never takes the descriptors that its
-// DescriptorBudget leaves to the rest of the program.
+// free again (descriptorFreed()). It leaves the descriptors that its
+// DescriptorBudget reserves to the rest of the program: near the budget's
+// ceiling it asks for the next descriptor's number before each accept();
+// far from it, where that costs more than it tells, it checks the number
+// accept() returned, and should the rest of the program have opened so
+// many descriptors meanwhile that this client's lies in the reserve, the
+// client is still handed out (its delivery frees the descriptor again
+// within the same wake-up) and accepting waits for room.
 //
 // On Unix it owns the socket and accepts with accept4() (or accept());
 // elsewhere a private QTcpServer accepts, and the peer of a client that
@@ -39,11 +44,18 @@ public:
         quint16 peerPort = 0;
     };
 
+    // Where to listen: IPv4 only, as the server does; loopback for a
+    // program that serves this machine alone.
+    enum class Address {
+        AnyIPv4,
+        LoopbackIPv4
+    };
+
     explicit Listener(QObject *parent = nullptr);
     ~Listener() override;
 
     // Listens with the largest queue of waiting clients the system allows.
-    bool listen(const QHostAddress &address, quint16 port = 0);
+    bool listen(Address address = Address::AnyIPv4, quint16 port = 0);
     // Stops listening and closes the clients that were accepted but not
     // taken yet.
     void close();
@@ -90,6 +102,7 @@ protected:
 private:
     void acceptPending();
     bool acceptOne(Client *accepted, int *error);
+    bool nearTheCeiling(int limit) const;
     void waitForDescriptors();
     void retryAfterWaiting();
     void countHeldDescriptors();
@@ -107,6 +120,7 @@ private:
     int retryMs = 100;
     // Clients accepted whose descriptors have not been said to be free.
     int openClients = 0;
+    int lastAccepted = -1; // the descriptor the last accept() returned
     quint16 port = 0;
     bool paused = false;
     bool waitingForDescriptors = false;

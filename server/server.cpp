@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
@@ -29,8 +28,7 @@ Server::Server(QWidget *parent)
     history = new DeliveryLog;
 
     tcpServer = new Listener(this);
-    // IPv4 only: QHostAddress::Any would also listen on [::].
-    if (!tcpServer->listen(QHostAddress::AnyIPv4, 0)) {
+    if (!tcpServer->listen(Listener::Address::AnyIPv4, 0)) {
         QMessageBox::critical(this, tr("Motlet Server"),
                               tr("Unable to start the server: %1.")
                                   .arg(tcpServer->errorString()));

@@ -55,6 +55,10 @@ for page in motlet-server motlet-client motlet-client-gui; do
 done
 # Only the programs: no tools, tests or libraries.
 [[ $(ls "$prefix/bin") == $'motlet-client\nmotlet-client-gui\nmotlet-server' ]] || fail "unexpected files in bin: $(ls "$prefix/bin")"
+# The server makes its own socket calls here: the network module would
+# only cost start-up time and memory.
+! readelf -d "$prefix/bin/motlet-server" | grep -q 'NEEDED.*libQt[0-9]*Network' ||
+    fail "motlet-server links to Qt Network, which it does not use on this system"
 
 # Software centres start a program through the desktop entry its metainfo
 # names: that entry must be installed.

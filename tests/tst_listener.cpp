@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QHostAddress>
 #include <QList>
 #include <QProcess>
 #include <QSignalSpy>
@@ -58,26 +57,14 @@ extern "C" int accept(int fd, sockaddr *address, socklen_t *size)
 
 // A client socket made without Qt, connected to loopback; it connects in
 // the kernel even while the listener is not accepting.
-static int connectRaw(quint16 port, const QHostAddress &host = QHostAddress(QHostAddress::LocalHost))
+static int connectRaw(quint16 port)
 {
-    sockaddr_storage address = {};
-    socklen_t size = 0;
-    if (host.protocol() == QAbstractSocket::IPv6Protocol) {
-        auto *in6 = reinterpret_cast<sockaddr_in6 *>(&address);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(port);
-        const Q_IPV6ADDR bytes = host.toIPv6Address();
-        std::memcpy(&in6->sin6_addr, &bytes, sizeof(bytes));
-        size = sizeof(sockaddr_in6);
-    } else {
-        auto *in = reinterpret_cast<sockaddr_in *>(&address);
-        in->sin_family = AF_INET;
-        in->sin_port = htons(port);
-        in->sin_addr.s_addr = htonl(host.toIPv4Address());
-        size = sizeof(sockaddr_in);
-    }
-    const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), size) != 0) {
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
         ::close(fd);
         return -1;
     }
@@ -143,6 +130,7 @@ private slots:
     void servesWithinTheBudget_data();
     void servesWithinTheBudget();
     void resumesAtOnceWhenADescriptorIsFreed();
+    void descriptorsOpenedMeanwhileAreSeen();
     void acceptsABoundedNumberPerWakeUp();
     void backlogIsTheSystemMaximum();
 
@@ -199,33 +187,24 @@ bool tst_Listener::listensOn(quint16 port) const
 
 void tst_Listener::clientsComeWithTheirPeer_data()
 {
-    QTest::addColumn<QString>("loopback");
     QTest::addColumn<bool>("resetFirst");
 
-    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1") << false;
-    QTest::newRow("IPv6") << QStringLiteral("::1") << false;
+    QTest::newRow("connected") << false;
     // A client that resets while it waits to be accepted: the system no
     // longer names it, but accept() still does.
-    QTest::newRow("IPv4, reset while waiting") << QStringLiteral("127.0.0.1") << true;
-    QTest::newRow("IPv6, reset while waiting") << QStringLiteral("::1") << true;
+    QTest::newRow("reset while waiting") << true;
 }
 
 void tst_Listener::clientsComeWithTheirPeer()
 {
-    QFETCH(QString, loopback);
     QFETCH(bool, resetFirst);
-    const QHostAddress host(loopback);
 
-    if (!listener->listen(host, 0)) {
-        if (host.protocol() == QAbstractSocket::IPv6Protocol)
-            QSKIP("This machine has no IPv6 loopback");
-        QFAIL(qPrintable(listener->errorString()));
-    }
+    QVERIFY2(listener->listen(Listener::Address::LoopbackIPv4), qPrintable(listener->errorString()));
     QVERIFY(listener->isListening());
     QVERIFY(listener->serverPort() != 0);
     QVERIFY(listensOn(listener->serverPort()));
     listener->pauseAccepting();
-    const int fd = connectRaw(listener->serverPort(), host);
+    const int fd = connectRaw(listener->serverPort());
     QVERIFY(fd >= 0);
     const quint16 clientPort = localPortOf(fd);
     if (resetFirst) {
@@ -259,7 +238,7 @@ void tst_Listener::clientsComeWithTheirPeer()
 
 void tst_Listener::pauseStopsAccepting()
 {
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     QSignalSpy newClient(listener.get(), &Listener::newClient);
     listener->pauseAccepting();
     clients.push_back(connectRaw(listener->serverPort()));
@@ -299,7 +278,7 @@ void tst_Listener::acceptErrors()
 
     const int retry = 600;
     listener->setRetryInterval(retry);
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     QSignalSpy newClient(listener.get(), &Listener::newClient);
     QSignalSpy acceptFailed(listener.get(), &Listener::acceptFailed);
     injectedErrors << error;
@@ -340,7 +319,7 @@ void tst_Listener::fullQueueIsNotWatched()
     // Beyond the limit clients wait in the system's queue, unannounced, and
     // the listener neither tries to accept them nor wakes up for them.
     listener->setMaxPendingClients(2);
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     QSocketNotifier *notifier = listener->findChild<QSocketNotifier *>();
     QVERIFY(notifier);
     WakeUpCounter counter(notifier);
@@ -387,7 +366,7 @@ void tst_Listener::slotThatEndsTheListener()
     // the listener must neither announce the others nor touch itself after.
     QFETCH(QString, action);
 
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     const quint16 port = listener->serverPort();
     listener->pauseAccepting();
     for (int i = 0; i < 3; ++i)
@@ -426,7 +405,7 @@ void tst_Listener::closeEndsQueuedClients()
 {
     // Clients accepted but never taken: closing the listener ends their
     // connections and gives their descriptors back.
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     const int lowestFree = DescriptorBudget::lowestFree();
     QSignalSpy newClient(listener.get(), &Listener::newClient);
     for (int i = 0; i < 3; ++i)
@@ -444,7 +423,7 @@ void tst_Listener::closeEndsQueuedClients()
 
 void tst_Listener::closeEndsAcceptingWithoutSpinning()
 {
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     const quint16 port = listener->serverPort();
     listener->close();
     QVERIFY(!listener->isListening());
@@ -454,7 +433,7 @@ void tst_Listener::closeEndsAcceptingWithoutSpinning()
     QCOMPARE(acceptCalls, 0);
 
     // And it can listen again.
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     QSignalSpy newClient(listener.get(), &Listener::newClient);
     clients.push_back(connectRaw(listener->serverPort()));
     QTRY_COMPARE(newClient.size(), 1);
@@ -483,7 +462,7 @@ void tst_Listener::servesWithinTheBudget()
 
     // Progress must come from descriptors given back, not from the timer.
     listener->setRetryInterval(20000);
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     // Counted from what the process holds once listening.
     QCOMPARE(listener->budget().heldAtStart(), DescriptorBudget::lowestFree());
     const int total = 10;
@@ -516,7 +495,7 @@ void tst_Listener::servesWithinTheBudget()
 void tst_Listener::resumesAtOnceWhenADescriptorIsFreed()
 {
     listener->setRetryInterval(20000);
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     QSignalSpy newClient(listener.get(), &Listener::newClient);
     injectedErrors << EMFILE;
     clients.push_back(connectRaw(listener->serverPort()));
@@ -529,10 +508,56 @@ void tst_Listener::resumesAtOnceWhenADescriptorIsFreed()
     ::close(int(listener->nextClient().descriptor));
 }
 
+void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
+{
+    // Far below the ceiling the next descriptor's number is not asked
+    // for; when the rest of the program then opens descriptors up to the
+    // ceiling, the client whose descriptor lands in the reserve is still
+    // handed out, and the next waits for room.
+    listener->setRetryInterval(20000);
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
+    const int start = DescriptorBudget::lowestFree();
+    listener->budget().start(start);
+    const int limit = start + 200;
+    QVERIFY(setDescriptorLimit(limit));
+    const int ceiling = listener->budget().ceiling(limit);
+    QVERIFY(ceiling > start + 100);
+    int taken = 0;
+    int lastTaken = -1;
+    connect(listener.get(), &Listener::newClient, this, [&] {
+        const Listener::Client client = listener->nextClient();
+        lastTaken = int(client.descriptor);
+        ++taken;
+        ::close(lastTaken);
+        listener->descriptorFreed();
+    });
+    clients.push_back(connectRaw(listener->serverPort()));
+    QTRY_COMPARE(taken, 1);
+    QVERIFY(lastTaken < start + 10);
+
+    listener->pauseAccepting();
+    for (int i = 0; i < 2; ++i)
+        clients.push_back(connectRaw(listener->serverPort()));
+    std::vector<int> others;
+    while (DescriptorBudget::lowestFree() < ceiling)
+        others.push_back(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+    listener->resumeAccepting();
+    QTRY_COMPARE(taken, 2);
+    QCOMPARE(lastTaken, ceiling);
+    QTest::qWait(200);
+    QCOMPARE(taken, 2);
+
+    // Room again: the waiting client comes at once, not at the retry.
+    for (int fd : others)
+        ::close(fd);
+    listener->descriptorFreed();
+    QTRY_COMPARE_WITH_TIMEOUT(taken, 3, 5000);
+}
+
 void tst_Listener::acceptsABoundedNumberPerWakeUp()
 {
     // In a flood, the event loop gets its turn after every batch.
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     listener->setMaxPendingClients(1000);
     listener->pauseAccepting();
     const int total = Listener::acceptsPerWakeUp + 100;
@@ -566,7 +591,7 @@ void tst_Listener::backlogIsTheSystemMaximum()
         QSKIP("this system does not say its largest queue");
     const QByteArray systemMaximum = file.readAll().trimmed();
     QVERIFY(systemMaximum.toInt() > 0);
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     QProcess ss;
     ss.start(QStringLiteral("ss"), { QStringLiteral("-Hltn"),
                                      QStringLiteral("sport = :%1").arg(listener->serverPort()) });

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "server.h"
+#include "delivery.h"
 #include "descriptorbudget.h"
 #include "fetch.h"
 #include "listener.h"
@@ -53,6 +54,10 @@ int interruptedSends = 0;
 // server's next send(), after the server has looked for unread data: as
 // when the client's bytes arrive at that very moment. -1 for none.
 int clientSendingDuringTheAnswer = -1;
+// Whether the next send that must not wait first fills the connection with
+// other bytes, as a client that has stopped reading leaves it, and then
+// takes nothing.
+bool fillTheConnection = false;
 
 } // namespace
 
@@ -67,6 +72,17 @@ extern "C" ssize_t send(int fd, const void *data, size_t size, int flags)
         if (::write(clientSendingDuringTheAnswer, "?", 1) != 1)
             return -1;
         clientSendingDuringTheAnswer = -1;
+    }
+    if (fillTheConnection && (flags & MSG_DONTWAIT)) {
+        fillTheConnection = false;
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+        const QByteArray filler(1024, 'x');
+        while (systemSend(fd, filler.constData(), size_t(filler.size()), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
+        }
+        ++limitedSends;
+        errno = EAGAIN;
+        return -1;
     }
     if (interruptedSends > 0 && (flags & MSG_DONTWAIT)) {
         --interruptedSends;
@@ -107,6 +123,7 @@ private slots:
     void endOfStream();
     void frameTheSystemTakesInPartIsCompleted_data();
     void frameTheSystemTakesInPartIsCompleted();
+    void clientThatStopsReadingIsLetGo();
 
     void logFollowsTheNewestLine();
     void statusText();
@@ -158,6 +175,7 @@ void tst_Server::cleanup()
     limitedSends = 0;
     interruptedSends = 0;
     clientSendingDuringTheAnswer = -1;
+    fillTheConnection = false;
 }
 
 QStringList tst_Server::logLines() const
@@ -295,7 +313,7 @@ void tst_Server::clientLeavingAtOnceIsStillLogged()
     QTRY_COMPARE(logLines(), QStringList("Sending motlet to " + QString::number(leaverPort)));
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(sayingIndexOf(fetch()) >= 0);
-    QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
+    QTRY_COMPARE(server->findChild<Delivery *>()->unfinishedWrites(), 0);
 }
 
 void tst_Server::concurrentClientsGetTheirOwnLines()
@@ -439,7 +457,43 @@ void tst_Server::frameTheSystemTakesInPartIsCompleted()
     QVERIFY2(limitedSends > 0, "the server wrote the frame some other way");
     QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
     QTRY_COMPARE(logLines(), QStringList("Sending motlet to " + QString::number(clientPort)));
-    QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 0);
+    QTRY_COMPARE(server->findChild<Delivery *>()->unfinishedWrites(), 0);
+}
+
+void tst_Server::clientThatStopsReadingIsLetGo()
+{
+    // A client that takes nothing of the rest of its frame holds its
+    // descriptor until the time allowed is up, not for ever.
+    Delivery *delivery = server->findChild<Delivery *>();
+    QVERIFY(delivery);
+    const int timeoutMs = 300;
+    delivery->setWriteTimeout(timeoutMs);
+    QSignalSpy freed(delivery, &Delivery::descriptorFreed);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(fd >= 0);
+    const int small = 2048;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    fillTheConnection = true;
+    QElapsedTimer timer;
+    timer.start();
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (!connected)
+        ::close(fd);
+    QVERIFY(connected);
+    QTRY_COMPARE(logLines().size(), 1);
+    QVERIFY2(limitedSends == 1, "the server wrote the frame some other way");
+    QCOMPARE(delivery->unfinishedWrites(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(freed.size(), 1, 10000);
+    const qint64 heldMs = timer.elapsed();
+    ::close(fd);
+    QVERIFY2(heldMs >= timeoutMs, qPrintable(QString::number(heldMs)));
+    QCOMPARE(delivery->unfinishedWrites(), 0);
+    // And the next client is served as ever.
+    QVERIFY(sayingIndexOf(fetch()) >= 0);
 }
 
 void tst_Server::logFollowsTheNewestLine()
