@@ -511,9 +511,11 @@ void tst_Listener::resumesAtOnceWhenADescriptorIsFreed()
 void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
 {
     // Far below the ceiling the next descriptor's number is not asked
-    // for; when the rest of the program then opens descriptors up to the
+    // for. When the rest of the program then opens descriptors up to the
     // ceiling, the client whose descriptor lands in the reserve is still
-    // handed out, and the next waits for room.
+    // handed out, and its number makes the listener count again what the
+    // program holds: the reserve is kept above that, and the next client
+    // is served below it.
     listener->setRetryInterval(20000);
     QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     const int start = DescriptorBudget::lowestFree();
@@ -523,17 +525,17 @@ void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
     const int ceiling = listener->budget().ceiling(limit);
     QVERIFY(ceiling > start + 100);
     int taken = 0;
-    int lastTaken = -1;
+    std::vector<int> takenDescriptors;
     connect(listener.get(), &Listener::newClient, this, [&] {
         const Listener::Client client = listener->nextClient();
-        lastTaken = int(client.descriptor);
+        takenDescriptors.push_back(int(client.descriptor));
         ++taken;
-        ::close(lastTaken);
+        ::close(int(client.descriptor));
         listener->descriptorFreed();
     });
     clients.push_back(connectRaw(listener->serverPort()));
     QTRY_COMPARE(taken, 1);
-    QVERIFY(lastTaken < start + 10);
+    QVERIFY(takenDescriptors.back() < start + 10);
 
     listener->pauseAccepting();
     for (int i = 0; i < 2; ++i)
@@ -542,16 +544,24 @@ void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
     while (DescriptorBudget::lowestFree() < ceiling)
         others.push_back(::fcntl(0, F_DUPFD_CLOEXEC, 0));
     listener->resumeAccepting();
-    QTRY_COMPARE(taken, 2);
-    QCOMPARE(lastTaken, ceiling);
-    QTest::qWait(200);
-    QCOMPARE(taken, 2);
+    QTRY_COMPARE(taken, 3);
+    QCOMPARE(takenDescriptors.at(1), ceiling);
+    QCOMPARE(listener->budget().heldAtStart(), ceiling);
+    QVERIFY(listener->budget().ceiling(limit) > ceiling);
 
-    // Room again: the waiting client comes at once, not at the retry.
+    // Every descriptor taken: the next client waits, and comes as soon as
+    // one is free, not at the retry.
+    listener->pauseAccepting();
+    clients.push_back(connectRaw(listener->serverPort()));
+    while (DescriptorBudget::lowestFree() >= 0)
+        others.push_back(::fcntl(0, F_DUPFD_CLOEXEC, 0));
+    listener->resumeAccepting();
+    QTest::qWait(200);
+    QCOMPARE(taken, 3);
     for (int fd : others)
         ::close(fd);
     listener->descriptorFreed();
-    QTRY_COMPARE_WITH_TIMEOUT(taken, 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(taken, 4, 5000);
 }
 
 void tst_Listener::acceptsABoundedNumberPerWakeUp()
