@@ -9,8 +9,9 @@
 // leaves the numbers above it to the rest of the program (a menu's icons,
 // a plugin it loads, a drawing buffer shared with the display server).
 //
-// The reserve is counted from what the program holds once it has started,
-// and never takes the last descriptor a client could have: under a limit
+// The reserve is counted from what the program holds without its clients
+// (the lowest free number while no client's descriptor is open), and
+// never takes the last descriptor a client could have: under a limit
 // of one descriptor more than the program holds, clients are served one at
 // a time; as the limit grows, the reserve grows to wantedReserve and the
 // clients get the rest.
@@ -27,7 +28,7 @@ public:
     static constexpr int wantedReserve = 8;
 
     // Counts the reserve from this many descriptors held: the lowest free
-    // number once the program has started.
+    // number while no client's descriptor is open.
     void start(int heldDescriptors) { held = heldDescriptors; }
     int heldAtStart() const { return held; }
 
