@@ -52,10 +52,11 @@ public:
     // cannot reach the display.
     static constexpr int toolkitNeeds = 7;
     // What the window's first paint may take at once under X, beyond what
-    // the program holds once listening: a drawing buffer shared with the
-    // display server, and the descriptor the server sends back for it (Qt
-    // 5.15.15 does; 6.4 to 6.11 take none). Without them the paint waits
-    // for ever for the display server's reply, and the window never shows.
+    // the program holds once listening: the descriptor the display server
+    // sends back for the shared drawing buffer (given back once attached),
+    // and on Qt 5.15.15 the buffer's own, which it keeps. Without them the
+    // paint waits for ever for the display server's reply, and the window
+    // never shows.
     static constexpr int firstPaintNeeds = 2;
 
     // The soft limit, or a number no descriptor reaches where there is none.
