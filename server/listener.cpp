@@ -151,12 +151,7 @@ void Listener::close()
         ::close(listenFd);
     listenFd = -1;
     port = 0;
-    // Accepted clients nobody took are closed with the port: each sees the
-    // end of its connection now rather than waiting for a frame.
-    for (const Client &client : std::as_const(pending))
-        closeDescriptor(client.descriptor);
-    openClients = qMax(0, openClients - int(pending.size()));
-    pending.clear();
+    closePending();
 }
 
 bool Listener::isListening() const
@@ -325,10 +320,7 @@ void Listener::close()
     waitingForDescriptors = false;
     delete toolkit;
     toolkit = nullptr;
-    for (const Client &client : std::as_const(pending))
-        closeDescriptor(client.descriptor);
-    openClients = qMax(0, openClients - int(pending.size()));
-    pending.clear();
+    closePending();
 }
 
 bool Listener::isListening() const
@@ -357,6 +349,16 @@ void Listener::closeDescriptor(qintptr descriptor)
 }
 
 #endif // Q_OS_UNIX
+
+// Accepted clients nobody took are closed with the port: each sees the end
+// of its connection now rather than waiting for a frame.
+void Listener::closePending()
+{
+    for (const Client &client : std::as_const(pending))
+        closeDescriptor(client.descriptor);
+    openClients = qMax(0, openClients - int(pending.size()));
+    pending.clear();
+}
 
 void Listener::pauseAccepting()
 {

@@ -107,6 +107,7 @@ private:
     void retryAfterWaiting();
     void countHeldDescriptors();
     void updateNotifier();
+    void closePending();
     static void closeDescriptor(qintptr descriptor);
 
     QList<Client> pending;
