@@ -188,8 +188,12 @@ void Listener::acceptPending()
         // the last client's number came near the ceiling; far from it, the
         // number accept() returns is checked instead (below).
         if (nearTheCeiling(limit)) {
-            countHeldDescriptors();
-            if (!descriptors.hasRoom(DescriptorBudget::lowestFree(), limit)) {
+            // One probe serves both: with no client's descriptor open, the
+            // lowest free number is also what the program holds.
+            const int lowest = DescriptorBudget::lowestFree();
+            if (openClients == 0 && lowest >= 0)
+                descriptors.start(lowest);
+            if (!descriptors.hasRoom(lowest, limit)) {
                 waitForDescriptors();
                 return;
             }
@@ -405,8 +409,11 @@ void Listener::descriptorFreed()
 void Listener::countHeldDescriptors()
 {
 #ifdef Q_OS_UNIX
-    if (openClients == 0)
-        descriptors.start(DescriptorBudget::lowestFree());
+    if (openClients == 0) {
+        const int lowest = DescriptorBudget::lowestFree();
+        if (lowest >= 0)
+            descriptors.start(lowest);
+    }
 #endif
 }
 
