@@ -60,6 +60,7 @@ int main(int argc, char *argv[])
     // A server that accepts clients and can answer none would be worse than
     // none.
     waitUntilExposed(&server);
+    desktop.useThemeIcon();
     if (!DescriptorBudget::allows(1))
         return tooFewDescriptors();
     return server.exec();

@@ -267,6 +267,30 @@ bool tst_MotletServer::startWindow(QProcess &server, xcb_window_t *window, quint
     return *window != 0;
 }
 
+// The largest of the images a window's _NET_WM_ICON holds (each its width,
+// its height and its ARGB pixels), and all their widths.
+static QImage largestIcon(const QByteArray &icon, QList<int> *sizes = nullptr)
+{
+    const quint32 *words = reinterpret_cast<const quint32 *>(icon.constData());
+    const qsizetype count = icon.size() / 4;
+    QImage largest;
+    for (qsizetype at = 0; at + 2 <= count;) {
+        const int width = int(words[at]);
+        const int height = int(words[at + 1]);
+        if (width <= 0 || height <= 0 || at + 2 + qsizetype(width) * height > count)
+            return QImage();
+        if (sizes)
+            *sizes << width;
+        if (width > largest.width()) {
+            largest = QImage(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                memcpy(largest.scanLine(y), words + at + 2 + qsizetype(y) * width, size_t(width) * 4);
+        }
+        at += 2 + qsizetype(width) * height;
+    }
+    return largest;
+}
+
 void tst_MotletServer::windowIdentity_data()
 {
     QTest::addColumn<bool>("themeIcon");
@@ -316,28 +340,31 @@ void tst_MotletServer::windowIdentity()
     QVERIFY(entryText.contains("\nStartupWMClass=" + parts.at(1) + '\n'));
     QCOMPARE(parts.at(1), QByteArray("motlet-server"));
 
-    // _NET_WM_ICON: images, each its width, its height and its ARGB pixels.
-    const QByteArray icon = x.property(window, "_NET_WM_ICON");
-    const quint32 *words = reinterpret_cast<const quint32 *>(icon.constData());
-    const qsizetype count = icon.size() / 4;
-    QImage largest;
     QList<int> sizes;
-    for (qsizetype at = 0; at + 2 <= count;) {
-        const int width = int(words[at]);
-        const int height = int(words[at + 1]);
-        QVERIFY(width > 0 && height > 0 && at + 2 + qsizetype(width) * height <= count);
-        sizes << width;
-        if (width > largest.width()) {
-            largest = QImage(width, height, QImage::Format_ARGB32);
-            for (int y = 0; y < height; ++y)
-                memcpy(largest.scanLine(y), words + at + 2 + qsizetype(y) * width, size_t(width) * 4);
-        }
-        at += 2 + qsizetype(width) * height;
-    }
+    QImage largest = largestIcon(x.property(window, "_NET_WM_ICON"), &sizes);
     QVERIFY2(!largest.isNull(), "the window names no icon");
     if (themeIcon) {
-        QCOMPARE(largest.pixel(largest.width() / 2, largest.height() / 2), qRgb(0, 0, 255));
+        // The theme's icon comes once the window is on screen.
+        const auto centre = [&] {
+            const QImage shown = largestIcon(x.property(window, "_NET_WM_ICON"));
+            return shown.isNull() ? QRgb(0) : shown.pixel(shown.width() / 2, shown.height() / 2);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(centre(), qRgb(0, 0, 255), 5000);
     } else {
+        // Where the theme has no icon, nothing was loaded to read images:
+        // a reader that has to guess the format loads every image plugin
+        // and the libraries behind them, which made the window come later.
+        // A delivery shows that the start is over.
+        QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(server.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QByteArrayList plugins;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            if (line.contains("/imageformats/") || line.contains("/iconengines/"))
+                plugins << line.mid(line.lastIndexOf(' ') + 1);
+        }
+        QVERIFY2(plugins.isEmpty(), plugins.join(", ").constData());
+
         // The built-in images, just as they are drawn.
         QVERIFY2(sizes.contains(16) && sizes.contains(128), qPrintable(QString::number(sizes.size())));
         const QImage expected = QImage(QStringLiteral(MOTLET_SOURCE_DIR "/dist/icons/net.motlet.MotletServer-%1.png")

@@ -68,5 +68,6 @@ int main(int argc, char *argv[])
 
     Client client;
     client.show();
+    desktop.useThemeIcon();
     return client.exec();
 }

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QIcon>
+#include <QImageReader>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include <cstdio>
@@ -85,10 +87,24 @@ void DesktopStart::finish()
     }
     heldMessages.clear();
 
-    // The installed theme's icon, or the one built in where it is not installed.
+    // The window shows the program's own icon from the first, and the icon
+    // theme's, where it has one, once the window is on screen. The images
+    // are read as what they are: a reader left to guess the format loads
+    // every image plugin the toolkit has (and libraries they need) to ask
+    // each one, which costs the start more than the images do.
     QIcon builtIn;
-    for (int size : { 16, 24, 32, 48, 64, 128 })
-        builtIn.addFile(QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(desktopFileName)).arg(size),
-                        QSize(size, size));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(desktopFileName), builtIn));
+    for (int size : { 16, 24, 32, 48, 64, 128 }) {
+        QImageReader reader(QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(desktopFileName)).arg(size),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        builtIn.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(builtIn);
+}
+
+void DesktopStart::useThemeIcon()
+{
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(desktopFileName));
+    if (!themed.isNull())
+        QApplication::setWindowIcon(themed);
 }

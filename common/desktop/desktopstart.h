@@ -20,6 +20,12 @@ public:
 
     // Once the application object exists.
     void finish();
+    // Once the window is on screen: the icon theme's icon for the program,
+    // where the theme has one, replaces the one built in. Finding it means
+    // reading the theme's index, which can take longer than the rest of the
+    // start (tens of milliseconds on some releases), so the window does not
+    // wait for it.
+    void useThemeIcon();
 };
 
 #endif // DESKTOPSTART_H
