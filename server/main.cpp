@@ -56,11 +56,13 @@ int main(int argc, char *argv[])
     if (!DescriptorBudget::allows(DescriptorBudget::firstPaintNeeds))
         return tooFewDescriptors();
     server.show();
+    // While the display server maps the window; the first paint takes the
+    // new icon to it.
+    desktop.useThemeIcon();
     std::srand(QTime(0, 0, 0).secsTo(QTime::currentTime()));
     // A server that accepts clients and can answer none would be worse than
     // none.
     waitUntilExposed(&server);
-    desktop.useThemeIcon();
     if (!DescriptorBudget::allows(1))
         return tooFewDescriptors();
     return server.exec();

@@ -113,9 +113,11 @@ windowIconSizes() {
         sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' ' | sed 's/ $//'
 }
 # Starts a program on the X server with only the given data directory, and
-# prints the sizes of its window's icon.
+# prints the sizes of its window's icon: the expected ones once they show
+# (the window shows the program's own icon until it has read the theme's),
+# else the last seen.
 iconShown() {
-    local data=$1 program=$2 title=$3 pid window="" sizes=""
+    local data=$1 program=$2 title=$3 expected=$4 pid window="" sizes=""
     env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORMTHEME XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data/home" \
         DISPLAY=":$xdisplay" QT_QPA_PLATFORM=xcb "$prefix/bin/$program" 2>"$scratch/$program.err" &
     pid=$!
@@ -124,7 +126,7 @@ iconShown() {
         window=$(DISPLAY=":$xdisplay" xwininfo -name "$title" 2>/dev/null |
                  sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' || true)
         [[ -n $window ]] && sizes=$(windowIconSizes "$window")
-        [[ -n $sizes ]] && break
+        [[ $sizes == "$expected" ]] && break
         sleep 0.1
     done
     kill "$pid" 2>/dev/null || true
@@ -147,7 +149,7 @@ for shown in "net.motlet.MotletServer motlet-server Motlet Server 2" \
         mkdir -p "$theme/icons/hicolor/$dir/apps"
         cp "$hicolor" "$theme/icons/hicolor/"
         cp "$file" "$theme/icons/hicolor/$dir/apps/"
-        shown=$(iconShown "$theme" "$windowProgram" "$title")
+        shown=$(iconShown "$theme" "$windowProgram" "$title" "$expected")
         [[ -n $shown ]] || fail "$windowProgram showed no window with an icon: $(cat "$scratch/$windowProgram.err")"
         [[ $shown == "$expected" ]] ||
             fail "$windowProgram's window does not show its icon ${file#$prefix/} from the theme: icon sizes $shown, not $expected"
