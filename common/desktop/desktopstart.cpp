@@ -88,7 +88,7 @@ void DesktopStart::finish()
     heldMessages.clear();
 
     // The window shows the program's own icon from the first, and the icon
-    // theme's, where it has one, once the window is on screen. The images
+    // theme's, where it has one, from its first paint. The images
     // are read as what they are: a reader left to guess the format loads
     // every image plugin the toolkit has (and libraries they need) to ask
     // each one, which costs the start more than the images do.

@@ -20,11 +20,12 @@ public:
 
     // Once the application object exists.
     void finish();
-    // Once the window is on screen: the icon theme's icon for the program,
+    // Once the window has been shown, before its first paint (which takes
+    // the change to the display): the icon theme's icon for the program,
     // where the theme has one, replaces the one built in. Finding it means
     // reading the theme's index, which can take longer than the rest of the
-    // start (tens of milliseconds on some releases), so the window does not
-    // wait for it.
+    // start (tens of milliseconds on some releases), so the window is not
+    // kept from the screen for it.
     void useThemeIcon();
 };
 
