@@ -48,8 +48,8 @@ public:
     static bool allows(int count);
     // What the toolkit takes to start with a window, beyond the standard
     // three: the display connection, the event loops of its threads, the
-    // icon theme's cache, the accessibility bus. Under less it aborts, or
-    // cannot reach the display.
+    // accessibility bus, the files it reads as it starts. Under less it
+    // aborts, or cannot reach the display.
     static constexpr int toolkitNeeds = 7;
     // What the window's first paint may take at once under X, beyond what
     // the program holds once listening: the descriptor the display server
@@ -58,6 +58,11 @@ public:
     // paint waits for ever for the display server's reply, and the window
     // never shows.
     static constexpr int firstPaintNeeds = 2;
+    // What looking up the icon theme's icon for the window may take: the
+    // theme's cache, which stays open, and a file read at a time (the
+    // theme's index, a plugin's description). Short of them the toolkit
+    // warns of each file it cannot open.
+    static constexpr int themeIconNeeds = 2;
 
     // The soft limit, or a number no descriptor reaches where there is none.
     static int currentLimit();

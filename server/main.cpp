@@ -53,13 +53,14 @@ int main(int argc, char *argv[])
     // instead of showing an empty window.
     if (!server.isListening())
         return 1;
-    server.show();
-    // While the display server maps the window; the first paint takes the
-    // new icon to it.
-    desktop.useThemeIcon();
-    // The theme's index may keep a file open: counted after it.
     if (!DescriptorBudget::allows(DescriptorBudget::firstPaintNeeds))
         return tooFewDescriptors();
+    server.show();
+    // While the display server maps the window; the first paint takes the
+    // new icon to it. Where that would leave the paint too few
+    // descriptors, the built-in icon stays.
+    if (DescriptorBudget::allows(DescriptorBudget::firstPaintNeeds + DescriptorBudget::themeIconNeeds))
+        desktop.useThemeIcon();
     std::srand(QTime(0, 0, 0).secsTo(QTime::currentTime()));
     // A server that accepts clients and can answer none would be worse than
     // none.

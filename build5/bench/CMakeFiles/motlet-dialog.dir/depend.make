@@ -1,0 +1,2 @@
+# Empty dependencies file for motlet-dialog.
+# This may be replaced when dependencies are built.

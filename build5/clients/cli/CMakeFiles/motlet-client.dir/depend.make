@@ -1,0 +1,2 @@
+# Empty dependencies file for motlet-client.
+# This may be replaced when dependencies are built.
