@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStringBuilder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,11 +44,30 @@ DeliveryLog::DeliveryLog(QWidget *parent)
 
 void DeliveryLog::appendLine(const QString &line)
 {
+    appendPending({ line, -1 });
+}
+
+void DeliveryLog::setDeliveryLine(const QString &text)
+{
+    qsizetype portAt = text.indexOf(QLatin1String("%1"));
+    if (portAt < 0)
+        portAt = text.size();
+    lineBeforePort = text.left(portAt);
+    lineAfterPort = text.mid(portAt + 2);
+}
+
+void DeliveryLog::appendDelivery(quint16 peerPort)
+{
+    appendPending({ QString(), int(peerPort) });
+}
+
+void DeliveryLog::appendPending(PendingLine &&line)
+{
     // Lines waiting beyond the bound would go as soon as they were shown, so
     // they go now, without being laid out.
-    if (pending.size() >= maximumLineCount)
-        pending.removeFirst();
-    pending.append(line);
+    if (pending.size() >= size_t(maximumLineCount))
+        pending.pop_front();
+    pending.push_back(std::move(line));
     ++appendedThisFrame;
     if (!following) {
         ++unread;
@@ -55,6 +75,13 @@ void DeliveryLog::appendLine(const QString &line)
     }
     if (!frameTimer.isActive())
         frameTimer.start(frameInterval, this);
+}
+
+QString DeliveryLog::textOf(const PendingLine &line) const
+{
+    if (line.peerPort < 0)
+        return line.text;
+    return lineBeforePort % QString::number(line.peerPort) % lineAfterPort;
 }
 
 int DeliveryLog::lineCount() const
@@ -82,7 +109,7 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
     const bool paintDue = !busy || !sincePainted.isValid()
             || sincePainted.elapsed() >= busyPaintInterval;
 
-    if (following && !pending.isEmpty()) {
+    if (following && !pending.empty()) {
         if (lineCount() < maximumLineCount)
             showPending(qMin(busy ? busyLinesPerFrame : idleLinesPerFrame,
                              maximumLineCount - lineCount()));
@@ -98,7 +125,7 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
     // The timer runs for as long as there is something to show, so every
     // line is on screen soon after it came, and a frame longer, to see
     // whether lines keep coming.
-    if ((following && !pending.isEmpty()) || viewBehind || noteBehind || appendedLastFrame > 0)
+    if ((following && !pending.empty()) || viewBehind || noteBehind || appendedLastFrame > 0)
         frameTimer.start(frameInterval, this);
 }
 
@@ -144,7 +171,7 @@ void DeliveryLog::viewMoved(int value)
     // Lines that had not gone in yet are new to the reader too.
     unread = following ? 0 : int(pending.size());
     updateNote();
-    if (following && !pending.isEmpty() && !frameTimer.isActive()) {
+    if (following && !pending.empty() && !frameTimer.isActive()) {
         appendedLastFrame = 0;
         frameTimer.start(frameInterval, this);
     }
@@ -165,7 +192,7 @@ void DeliveryLog::showPending(int count)
             cursor.setCharFormat(current.charFormat());
         else
             cursor.insertBlock(current.blockFormat(), current.charFormat());
-        cursor.insertText(pending.at(i));
+        cursor.insertText(textOf(pending[size_t(i)]));
     }
     cursor.endEditBlock();
     editing = false;

@@ -4,9 +4,10 @@
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QList>
 #include <QString>
 #include <QTextEdit>
+
+#include <deque>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -51,6 +52,11 @@ public:
     explicit DeliveryLog(QWidget *parent = nullptr);
 
     void appendLine(const QString &line);
+    // The line a delivery is logged as, %1 standing for the client's port.
+    void setDeliveryLine(const QString &text);
+    // A delivery's line. Its text is made only if it is shown: while busy,
+    // most lines wait and are dropped by the bound unseen.
+    void appendDelivery(quint16 peerPort);
     int lineCount() const;
     int pendingLineCount() const { return int(pending.size()); }
     // False while the reader has scrolled away from the newest line.
@@ -65,6 +71,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A line waiting to be shown: a delivery's port, or a text of its own.
+    struct PendingLine
+    {
+        QString text;
+        int peerPort;
+    };
+
+    void appendPending(PendingLine &&line);
+    QString textOf(const PendingLine &line) const;
     void viewMoved(int value);
     void showPending(int count);
     void dropOldest(int count);
@@ -73,7 +88,11 @@ private:
     void updateNote();
     void placeNote();
 
-    QList<QString> pending;
+    std::deque<PendingLine> pending;
+    // A delivery's line around the port, split once rather than parsed for
+    // every line.
+    QString lineBeforePort;
+    QString lineAfterPort;
     int appendedThisFrame = 0;
     int appendedLastFrame = 0;
     int unread = 0;

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringBuilder>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -62,18 +61,10 @@ Server::Server(QWidget *parent)
             << tr("You might have mail.")
             << tr("You cannot kill time without injuring eternity.")
             << tr("Computers are not intelligent. They only think they are.");
-    // The frames and the log line's text never change, so they are built
-    // and translated once, not per delivery. The port goes between the
-    // line's two halves: arg() would parse the text for every delivery,
-    // the largest cost of a delivery outside the system.
+    // The frames never change, so they are built once, not per delivery.
     for (const QString &motlet : std::as_const(motlets))
         frames << frameFor(motlet);
-    const QString deliveryLine = tr("Sending motlet to %1");
-    qsizetype portAt = deliveryLine.indexOf(QLatin1String("%1"));
-    if (portAt < 0)
-        portAt = deliveryLine.size();
-    lineBeforePort = deliveryLine.left(portAt);
-    lineAfterPort = deliveryLine.mid(portAt + 2);
+    history->setDeliveryLine(tr("Sending motlet to %1"));
 
     connect(quitButton, &QPushButton::clicked, this, &Server::close);
     // The platform's Quit key quits as Esc does; Ctrl+Q where it has none.
@@ -134,5 +125,5 @@ void Server::doEcho()
         return;
     const QByteArray &frame = frames.at(std::rand() % frames.size());
     delivery->deliver(client.descriptor, frame);
-    history->appendLine(lineBeforePort % QString::number(client.peerPort) % lineAfterPort);
+    history->appendDelivery(client.peerPort);
 }

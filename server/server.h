@@ -40,8 +40,6 @@ private:
     Delivery *delivery = nullptr;
     QStringList motlets;
     QList<QByteArray> frames;
-    QString lineBeforePort;
-    QString lineAfterPort;
 };
 
 #endif // SERVER_H

@@ -69,6 +69,8 @@ private slots:
     void staysWithinTheBound_data();
     void staysWithinTheBound();
     void waitingLinesAreBounded();
+    void deliveriesAreLoggedInTheirLine_data();
+    void deliveriesAreLoggedInTheirLine();
     void viewFollowsTheNewestLine_data();
     void viewFollowsTheNewestLine();
     void resizingWhileBusyKeepsTheScrollRange();
@@ -422,6 +424,50 @@ void tst_DeliveryLog::waitingLinesAreBounded()
     QTRY_COMPARE_WITH_TIMEOUT(log->pendingLineCount(), 0, 10000);
     QCOMPARE(log->document()->lastBlock().text(), line(total - 1));
     QVERIFY(log->lineCount() <= DeliveryLog::maximumLineCount);
+}
+
+void tst_DeliveryLog::deliveriesAreLoggedInTheirLine_data()
+{
+    QTest::addColumn<QString>("deliveryLine");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("port last") << QStringLiteral("Sending motlet to %1")
+                               << QStringLiteral("Sending motlet to ") << QString();
+    // As a translation may have it.
+    QTest::newRow("port within") << QStringLiteral("Motlet an %1 gesendet")
+                                 << QStringLiteral("Motlet an ") << QStringLiteral(" gesendet");
+    QTest::newRow("no place for the port") << QStringLiteral("Sent")
+                                           << QStringLiteral("Sent") << QString();
+}
+
+void tst_DeliveryLog::deliveriesAreLoggedInTheirLine()
+{
+    QFETCH(QString, deliveryLine);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    // Deliveries and lines of their own, in one stream that overruns the
+    // bound while waiting: what is shown is the newest lines, each as it
+    // was appended, in order.
+    log->setDeliveryLine(deliveryLine);
+    QStringList expected;
+    const int total = 3 * DeliveryLog::maximumLineCount;
+    for (int i = 0; i < total; ++i) {
+        const quint16 peerPort = quint16(40000 + i % 25000);
+        if (i % 97 == 0) {
+            expected << QStringLiteral("a line of its own %1").arg(i);
+            log->appendLine(expected.last());
+        } else {
+            expected << before + QString::number(peerPort) + after;
+            log->appendDelivery(peerPort);
+        }
+    }
+    QCOMPARE(log->pendingLineCount(), DeliveryLog::maximumLineCount);
+    QTRY_COMPARE_WITH_TIMEOUT(log->pendingLineCount(), 0, 10000);
+    const QStringList kept = lines();
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(kept, expected.mid(total - int(kept.size())));
 }
 
 void tst_DeliveryLog::caretBlinksWhileBusy()
