@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     socklen_t length = sizeof(address);
     if (bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
-        || listen(listener, 1024) != 0
+        || listen(listener, 4096) != 0
         || getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
         perror("motlet-baseline");
         return 1;
