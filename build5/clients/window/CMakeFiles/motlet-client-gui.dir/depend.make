@@ -1,2 +1,0 @@
-# Empty dependencies file for motlet-client-gui.
-# This may be replaced when dependencies are built.

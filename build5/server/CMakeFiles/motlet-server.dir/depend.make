@@ -1,2 +1,0 @@
-# Empty dependencies file for motlet-server.
-# This may be replaced when dependencies are built.
