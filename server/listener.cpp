@@ -176,6 +176,7 @@ void Listener::acceptPending()
 {
     // Read at every wake-up: the limit can change while the program runs.
     const int limit = DescriptorBudget::currentLimit();
+    const QPointer<Listener> self(this);
     for (int i = 0; i < acceptsPerWakeUp; ++i) {
         if (pending.size() >= maxPending) {
             // nextClient() makes room and resumes.
@@ -191,8 +192,7 @@ void Listener::acceptPending()
             // One probe serves both: with no client's descriptor open, the
             // lowest free number is also what the program holds.
             const int lowest = DescriptorBudget::lowestFree();
-            if (openClients == 0 && lowest >= 0)
-                descriptors.start(lowest);
+            countHeldDescriptors(lowest);
             if (!descriptors.hasRoom(lowest, limit)) {
                 waitForDescriptors();
                 return;
@@ -225,7 +225,6 @@ void Listener::acceptPending()
         lastAccepted = int(accepted.descriptor);
         pending.append(accepted);
         ++openClients;
-        QPointer<Listener> self(this);
         emit newClient();
         // A slot may have deleted or closed the listener, or paused it.
         if (!self || !notifier || !notifier->isEnabled())
@@ -403,26 +402,21 @@ void Listener::descriptorFreed()
 
 // What the rest of the program holds grows after listening: the window's
 // first paint makes a drawing buffer shared with the display server, and
-// some releases open more. So it is counted again whenever no client's
-// descriptor is open, and the reserve always leaves a client room above
-// what the program holds now.
-void Listener::countHeldDescriptors()
+// some releases open more. So it is counted again, from the lowest free
+// number, whenever no client's descriptor is open, and the reserve always
+// leaves a client room above what the program holds now.
+void Listener::countHeldDescriptors(int lowestFree)
 {
-#ifdef Q_OS_UNIX
-    if (openClients == 0) {
-        const int lowest = DescriptorBudget::lowestFree();
-        if (lowest >= 0)
-            descriptors.start(lowest);
-    }
-#endif
+    if (openClients == 0 && lowestFree >= 0)
+        descriptors.start(lowestFree);
 }
 
 void Listener::retryAfterWaiting()
 {
     if (!waitingForDescriptors)
         return;
-    countHeldDescriptors();
 #ifdef Q_OS_UNIX
+    countHeldDescriptors(DescriptorBudget::lowestFree());
     if (!descriptors.hasRoomNow())
         return; // the timer keeps running
 #endif

@@ -105,7 +105,7 @@ private:
     bool nearTheCeiling(int limit) const;
     void waitForDescriptors();
     void retryAfterWaiting();
-    void countHeldDescriptors();
+    void countHeldDescriptors(int lowestFree);
     void updateNotifier();
     void closePending();
     static void closeDescriptor(qintptr descriptor);
