@@ -25,13 +25,15 @@ showOnX() {
         DISPLAY=":$xdisplay" QT_QPA_PLATFORM=xcb "$@" 2>/dev/null &
     startedPid $!
 }
-# The id of the window with the given title, waiting up to 5 s for it.
+# The id of the window with the given title, waiting up to 5 s for it to
+# be on screen: a window has its title before it is mapped, and focusing
+# one that is not mapped yet is an X error.
 windowNamed() {
-    local window=""
+    local info window=""
     for _ in $(seq 50); do
-        window=$(DISPLAY=":$xdisplay" xwininfo -name "$1" 2>/dev/null |
-                 sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' || true)
-        [[ -n $window ]] && { echo "$window"; return 0; }
+        info=$(DISPLAY=":$xdisplay" xwininfo -name "$1" 2>/dev/null || true)
+        window=$(sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")
+        [[ -n $window ]] && grep -q 'Map State: IsViewable' <<<"$info" && { echo "$window"; return 0; }
         sleep 0.1
     done
     echo "screenshot.sh: the window \"$1\" did not appear" >&2
