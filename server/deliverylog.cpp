@@ -34,6 +34,8 @@ DeliveryLog::DeliveryLog(QWidget *parent)
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
     note->hide();
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DeliveryLog::viewMoved);
+    stepTimer.setInterval(busyStepInterval);
+    connect(&stepTimer, &QTimer::timeout, this, &DeliveryLog::showBusyStep);
     // An edit that is not the log's own, such as the user's, is shown at
     // once, with everything the log held back.
     connect(document(), &QTextDocument::contentsChange, this, [this] {
@@ -109,12 +111,20 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
     const bool paintDue = !busy || !sincePainted.isValid()
             || sincePainted.elapsed() >= busyPaintInterval;
 
+    if (!busy)
+        stepTimer.stop();
     if (following && !pending.empty()) {
-        if (lineCount() < maximumLineCount)
-            showPending(qMin(busy ? busyLinesPerFrame : idleLinesPerFrame,
-                             maximumLineCount - lineCount()));
-        else if (paintDue)
-            dropOldest(lineCount() - maximumLineCount / 2);
+        if (lineCount() >= maximumLineCount) {
+            if (paintDue)
+                dropOldest(lineCount() - maximumLineCount / 2);
+        } else if (!busy) {
+            showPending(qMin(idleLinesPerFrame, maximumLineCount - lineCount()));
+        } else if (pending.size() > size_t(busyLinesPerFrame)) {
+            stepTimer.stop();
+            showPending(qMin(busyLinesPerFrame, maximumLineCount - lineCount()));
+        } else if (!stepTimer.isActive()) {
+            showBusyStep();
+        }
     }
     if (paintDue) {
         bringViewUpToDate();
@@ -197,6 +207,21 @@ void DeliveryLog::showPending(int count)
     cursor.endEditBlock();
     editing = false;
     pending.erase(pending.begin(), pending.begin() + count);
+}
+
+// A step of a busy frame: the lines that came since the last step, a few
+// at most, and the next a step later. The steps go on while the log is busy,
+// even past a step with no line: lines come one by one, and a line that
+// waited for the next frame would go in with a frame's worth of others. The
+// frame takes over when the log is busy no longer, or flooded.
+void DeliveryLog::showBusyStep()
+{
+    if (following && !pending.empty() && lineCount() < maximumLineCount)
+        showPending(qMin(busyLinesPerStep, maximumLineCount - lineCount()));
+    if (!following || pending.size() > size_t(busyLinesPerFrame) || lineCount() >= maximumLineCount)
+        stepTimer.stop();
+    else if (!stepTimer.isActive())
+        stepTimer.start();
 }
 
 void DeliveryLog::dropOldest(int count)

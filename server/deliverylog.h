@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <deque>
 
@@ -22,8 +23,13 @@ QT_END_NAMESPACE
 // never for long.
 //
 // The log is busy while lines keep coming, that is in a frame that follows
-// a frame with lines. Then few lines go in per frame, and the view is told
-// of them only a few times a second: painting costs more than laying out.
+// a frame with lines. Then the view is told of new lines only a few times a
+// second, since painting costs more than laying out; and the lines go in a
+// few at a time, a few milliseconds apart, since a delivery that comes
+// during an edit waits for all of it. Every edit also costs the layout a
+// pass over the lines before the new ones, so when more lines wait than the
+// steps would take in a frame, which are lines the bound drops anyway, a
+// frame's worth goes in one edit instead.
 // The user's own typing, caret, selection and scrolling are painted at once
 // all the same. Once the lines stop, the log catches up.
 //
@@ -43,7 +49,10 @@ class DeliveryLog : public QTextEdit
 public:
     static constexpr int maximumLineCount = 2000;
     static constexpr int frameInterval = 16;
-    // Lines added in a frame while busy, and otherwise.
+    // Lines added in one edit while busy, and how often; in a frame while
+    // flooded with more; and in a frame otherwise.
+    static constexpr int busyLinesPerStep = 8;
+    static constexpr int busyStepInterval = 4;
     static constexpr int busyLinesPerFrame = 32;
     static constexpr int idleLinesPerFrame = 256;
     // How often the view is told of new lines while busy.
@@ -82,6 +91,7 @@ private:
     QString textOf(const PendingLine &line) const;
     void viewMoved(int value);
     void showPending(int count);
+    void showBusyStep();
     void dropOldest(int count);
     void holdBackView();
     void bringViewUpToDate();
@@ -104,6 +114,7 @@ private:
     // Set while the log itself moves the view, which is not the reader's doing.
     bool movingView = false;
     QBasicTimer frameTimer;
+    QTimer stepTimer;
     QElapsedTimer sincePainted;
     QLabel *note;
 };

@@ -60,6 +60,7 @@ private slots:
 
     void linesAreAddedInBatches();
     void busyBatchesAreBounded();
+    void keepsUpWithASteadyStream();
     void paintedAtMostOncePerFrame();
     void lineAfterAPauseIsPaintedAtOnce();
     void userActionsArePaintedAtOnceWhileBusy_data();
@@ -144,7 +145,7 @@ void tst_DeliveryLog::linesAreAddedInBatches()
     QCOMPARE(log->lineCount(), 0);
     QCOMPARE(changes.size(), 0);
     QTRY_COMPARE(log->pendingLineCount(), 0);
-    QVERIFY2(changes.size() <= count / DeliveryLog::busyLinesPerFrame + 2,
+    QVERIFY2(changes.size() <= count / DeliveryLog::busyLinesPerStep + 2,
              qPrintable(QString::number(changes.size()) + " changes for " + QString::number(count)
                         + " lines"));
 
@@ -188,6 +189,55 @@ void tst_DeliveryLog::busyBatchesAreBounded()
     // Once the flood stops, the log catches up with the newest line.
     QTRY_COMPARE_WITH_TIMEOUT(log->pendingLineCount(), 0, 10000);
     QCOMPARE(log->document()->lastBlock().text(), line(appended - 1));
+}
+
+void tst_DeliveryLog::keepsUpWithASteadyStream()
+{
+    // A line every millisecond, as from a server kept busy, for less than
+    // the bound holds. A delivery that comes during an edit waits for it,
+    // so the lines go in a few at a time; and these must still keep up, so
+    // that no line waits for long and none is lost.
+    QList<int> added;
+    int before = 0;
+    connect(log->document(), &QTextDocument::contentsChanged, this, [&] {
+        added << log->lineCount() - before;
+        before = log->lineCount();
+    });
+    int appended = 0;
+    int mostWaiting = 0;
+    QTimer source;
+    source.setTimerType(Qt::PreciseTimer);
+    connect(&source, &QTimer::timeout, this, [&] {
+        mostWaiting = qMax(mostWaiting, log->pendingLineCount());
+        log->appendLine(line(appended++));
+    });
+    source.start(1);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 1500 && appended < DeliveryLog::maximumLineCount * 3 / 4)
+        spin(50);
+    source.stop();
+
+    QVERIFY2(appended > 300, qPrintable(QString::number(appended)));
+    const QList<int> whileComing = added;
+    // Nine edits in ten take a step's worth at most; a machine that stalls
+    // the event loop may make a few take more.
+    QList<int> sorted = whileComing;
+    std::sort(sorted.begin(), sorted.end());
+    const int ninthTenth = sorted.isEmpty() ? 0 : sorted.at(sorted.size() * 9 / 10);
+    QVERIFY2(sorted.size() > 20 && ninthTenth <= DeliveryLog::busyLinesPerStep,
+             qPrintable(QStringLiteral("nine in ten of %1 edits added up to %2 lines")
+                                .arg(sorted.size())
+                                .arg(ninthTenth)));
+    // Falling behind shows as a queue that grows for as long as the stream
+    // lasts; keeping up, as what came since the last few steps.
+    QVERIFY2(mostWaiting < appended / 4,
+             qPrintable(QStringLiteral("%1 of %2 lines waited at once").arg(mostWaiting).arg(appended)));
+    QTRY_COMPARE(log->pendingLineCount(), 0);
+    QStringList expected;
+    for (int i = 0; i < appended; ++i)
+        expected << line(i);
+    QCOMPARE(lines(), expected);
 }
 
 void tst_DeliveryLog::paintedAtMostOncePerFrame()
