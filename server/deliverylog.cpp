@@ -38,9 +38,18 @@ DeliveryLog::DeliveryLog(QWidget *parent)
     connect(&stepTimer, &QTimer::timeout, this, &DeliveryLog::showBusyStep);
     // An edit that is not the log's own, such as the user's, is shown at
     // once, with everything the log held back.
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
-        if (!editing)
-            bringViewUpToDate();
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        if (editing)
+            return;
+        bringViewUpToDate();
+        // The log gives its own lines their direction; a paragraph the user
+        // has written in runs the way its text does, as in any editor. The
+        // document is not to be changed while it tells of a change.
+        QTextCursor edited(document());
+        edited.setPosition(qMin(from, document()->characterCount() - 1));
+        edited.setPosition(qMin(from + added, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+        QMetaObject::invokeMethod(this, [this, edited] { letTextSetDirection(edited); },
+                                  Qt::QueuedConnection);
     });
 }
 
@@ -56,6 +65,15 @@ void DeliveryLog::setDeliveryLine(const QString &text)
         portAt = text.size();
     lineBeforePort = text.left(portAt);
     lineAfterPort = text.mid(portAt + 2);
+    // A port's digits have no direction of their own.
+    deliveryLineDirection = directionOf(lineBeforePort + lineAfterPort);
+}
+
+// The direction the layout finds for a paragraph of its own accord: that
+// of the first letter with a strong direction, left to right if none has.
+Qt::LayoutDirection DeliveryLog::directionOf(const QString &text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 void DeliveryLog::appendDelivery(quint16 peerPort)
@@ -190,19 +208,28 @@ void DeliveryLog::viewMoved(int value)
 void DeliveryLog::showPending(int count)
 {
     count = qMin(count, int(pending.size()));
-    // Like append(), new lines take the formats at the user's cursor.
+    // Like append(), new lines take the formats at the user's cursor. Each
+    // is given the direction of its text: left to find out, the layout would
+    // read every line before the new ones again at each edit to do so.
     const QTextCursor current = textCursor();
+    const QTextCharFormat charFormat = current.charFormat();
+    QTextBlockFormat blockFormat = current.blockFormat();
     holdBackView();
     editing = true;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     for (int i = 0; i < count; ++i) {
-        if (document()->isEmpty())
-            cursor.setCharFormat(current.charFormat());
-        else
-            cursor.insertBlock(current.blockFormat(), current.charFormat());
-        cursor.insertText(textOf(pending[size_t(i)]));
+        const PendingLine &line = pending[size_t(i)];
+        const QString text = textOf(line);
+        blockFormat.setLayoutDirection(line.peerPort < 0 ? directionOf(text) : deliveryLineDirection);
+        if (document()->isEmpty()) {
+            cursor.setBlockFormat(blockFormat);
+            cursor.setCharFormat(charFormat);
+        } else {
+            cursor.insertBlock(blockFormat, charFormat);
+        }
+        cursor.insertText(text);
     }
     cursor.endEditBlock();
     editing = false;
@@ -222,6 +249,26 @@ void DeliveryLog::showBusyStep()
         stepTimer.stop();
     else if (!stepTimer.isActive())
         stepTimer.start();
+}
+
+void DeliveryLog::letTextSetDirection(const QTextCursor &edited)
+{
+    editing = true;
+    bool changed = false;
+    QTextCursor cursor(document());
+    for (QTextBlock block = document()->findBlock(edited.selectionStart());
+         block.isValid() && block.position() <= edited.selectionEnd(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(QTextFormat::LayoutDirection))
+            continue;
+        format.clearProperty(QTextFormat::LayoutDirection);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+        changed = true;
+    }
+    editing = false;
+    if (changed)
+        bringViewUpToDate();
 }
 
 void DeliveryLog::dropOldest(int count)

@@ -12,6 +12,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QTextCursor;
 QT_END_NAMESPACE
 
 // The delivery log: a QTextEdit that appends one paragraph per line, as
@@ -89,9 +90,11 @@ private:
 
     void appendPending(PendingLine &&line);
     QString textOf(const PendingLine &line) const;
+    static Qt::LayoutDirection directionOf(const QString &text);
     void viewMoved(int value);
     void showPending(int count);
     void showBusyStep();
+    void letTextSetDirection(const QTextCursor &edited);
     void dropOldest(int count);
     void holdBackView();
     void bringViewUpToDate();
@@ -103,6 +106,7 @@ private:
     // every line.
     QString lineBeforePort;
     QString lineAfterPort;
+    Qt::LayoutDirection deliveryLineDirection = Qt::LeftToRight;
     int appendedThisFrame = 0;
     int appendedLastFrame = 0;
     int unread = 0;

@@ -72,6 +72,8 @@ private slots:
     void waitingLinesAreBounded();
     void deliveriesAreLoggedInTheirLine_data();
     void deliveriesAreLoggedInTheirLine();
+    void linesRunInTheDirectionOfTheirText_data();
+    void linesRunInTheDirectionOfTheirText();
     void viewFollowsTheNewestLine_data();
     void viewFollowsTheNewestLine();
     void resizingWhileBusyKeepsTheScrollRange();
@@ -518,6 +520,71 @@ void tst_DeliveryLog::deliveriesAreLoggedInTheirLine()
     const QStringList kept = lines();
     QVERIFY(!kept.isEmpty());
     QCOMPARE(kept, expected.mid(total - int(kept.size())));
+}
+
+void tst_DeliveryLog::linesRunInTheDirectionOfTheirText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("delivery");
+    QTest::addColumn<bool>("rightToLeft");
+
+    QTest::newRow("delivery in English") << "Sending motlet to %1" << true << false;
+    QTest::newRow("delivery in Hebrew") << QString::fromUtf8("שולח אמרה אל %1") << true << true;
+    QTest::newRow("delivery, port first") << QString::fromUtf8("%1: שולח אמרה") << true << true;
+    QTest::newRow("delivery, Latin first") << QString::fromUtf8("motlet %1 שולח") << true << false;
+    QTest::newRow("line in Arabic") << QString::fromUtf8("تم إرسال المقولة") << false << true;
+    QTest::newRow("line of digits") << "12345" << false << false;
+}
+
+void tst_DeliveryLog::linesRunInTheDirectionOfTheirText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, delivery);
+    QFETCH(bool, rightToLeft);
+
+    // Each line runs the way the layout would find for a paragraph of that
+    // text: a right-to-left translation reads right to left.
+    const quint16 peerPort = 54321;
+    const QString expected = delivery ? QString(text).replace(QLatin1String("%1"), QString::number(peerPort))
+                                      : text;
+    QTextDocument byItself;
+    byItself.setPlainText(expected);
+    const Qt::LayoutDirection direction = byItself.firstBlock().textDirection();
+    QCOMPARE(direction, rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+
+    log->appendLine(QStringLiteral("Listening"));
+    QVERIFY(appendAndShow(0, 0));
+    if (delivery) {
+        log->setDeliveryLine(text);
+        log->appendDelivery(peerPort);
+    } else {
+        log->appendLine(text);
+    }
+    log->appendLine(QStringLiteral("After"));
+    QVERIFY(appendAndShow(0, 0));
+
+    QCOMPARE(lines(), QStringList({ QStringLiteral("Listening"), expected, QStringLiteral("After") }));
+    const QTextBlock block = log->document()->findBlockByNumber(1);
+    QCOMPARE(block.textDirection(), direction);
+    QCOMPARE(log->document()->firstBlock().textDirection(), Qt::LeftToRight);
+    QCOMPARE(log->document()->lastBlock().textDirection(), Qt::LeftToRight);
+
+    // What the user writes in the log runs the way it is written, in a
+    // paragraph of the user's and in a line of the log's alike.
+    const QString written = rightToLeft ? QStringLiteral("written") : QString::fromUtf8("כתוב");
+    const Qt::LayoutDirection writtenDirection = rightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+    // (Typed as the keyboard would, through the user's cursor: a new
+    // paragraph takes the format of the one it starts from.)
+    QTextCursor typing = log->textCursor();
+    typing.movePosition(QTextCursor::End);
+    typing.insertBlock();
+    typing.insertText(written);
+    typing.setPosition(log->document()->findBlockByNumber(1).position());
+    typing.insertText(written + QLatin1Char(' '));
+    QTRY_COMPARE(log->document()->lastBlock().textDirection(), writtenDirection);
+    QCOMPARE(log->document()->lastBlock().text(), written);
+    QTRY_COMPARE(log->document()->findBlockByNumber(1).textDirection(), writtenDirection);
+    QCOMPARE(log->document()->findBlockByNumber(1).text(), written + QLatin1Char(' ') + expected);
 }
 
 void tst_DeliveryLog::caretBlinksWhileBusy()
