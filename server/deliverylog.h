@@ -19,9 +19,9 @@ QT_END_NAMESPACE
 // append() does, but in a way that never keeps a busy server waiting.
 //
 // Laying out a line costs the document tens of microseconds, as much as a
-// delivery. So lines wait, and once a frame a bounded number of them is
-// added in one edit: the document is laid out at most once a frame, and
-// never for long.
+// delivery. So lines wait, and go in a bounded number at a time, in one
+// edit: after a pause once a frame, while busy in shorter steps. The
+// document is laid out a few times a frame at most, and never for long.
 //
 // The log is busy while lines keep coming, that is in a frame that follows
 // a frame with lines. Then the view is told of new lines only a few times a
