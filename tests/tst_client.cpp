@@ -3,6 +3,7 @@
 #include "preparedprocess.h"
 #include "procinfo.h"
 #include "qsayings.h"
+#include "refusedport.h"
 #include "wireformat.h"
 #include "server.h"
 #include "testwarnings.h"
@@ -627,13 +628,10 @@ void tst_Client::badArguments()
 
 void tst_Client::connectionFailures()
 {
-    // A port that nobody listens on: take a free one, then let it go.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // A port that nobody listens on.
+    const RefusedPort refused;
+    QVERIFY(refused.isValid());
+    const quint16 closedPort = refused.port();
     Result result = runClient({ QString::number(closedPort) });
     QCOMPARE(result.exitCode, 4);
     QCOMPARE(result.err, QByteArray("motlet-client: cannot connect to 127.0.0.1 port ")

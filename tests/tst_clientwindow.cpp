@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "client.h"
 #include "qsayings.h"
+#include "refusedport.h"
 #include "server.h"
 #include "testwarnings.h"
 #include "wireformat.h"
@@ -369,12 +370,9 @@ void tst_ClientWindow::refusedPort()
     QFETCH(bool, remembered);
     QFETCH(QString, message);
 
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const RefusedPort refused;
+    QVERIFY(refused.isValid());
+    const quint16 closedPort = refused.port();
     if (remembered) {
         QSettings().setValue(QStringLiteral("port"), closedPort);
         makeClient();

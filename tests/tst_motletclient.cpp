@@ -2,13 +2,13 @@
 #include "accessibilitybus.h"
 #include "procinfo.h"
 #include "qsayings.h"
+#include "refusedport.h"
 #include "testwarnings.h"
 #include "xsession.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -256,13 +256,10 @@ void tst_MotletClient::fetchesFromTheRealServer()
 
 void tst_MotletClient::errorTextIsHeard()
 {
-    // A port that nobody listens on: take a free one, then let it go.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // A port that nobody listens on.
+    const RefusedPort refused;
+    QVERIFY(refused.isValid());
+    const quint16 closedPort = refused.port();
     QProcess client;
     const xcb_window_t window = startClientWindow(client);
     QVERIFY(window);
