@@ -90,6 +90,8 @@ private:
     static QString line(int i) { return QStringLiteral("Sending motlet to %1").arg(i); }
     // Appends lines [from, to) and waits until the log shows all of them.
     bool appendAndShow(int from, int to);
+    // The lines each change of the document adds, from now on.
+    std::shared_ptr<const QList<int>> countLinesPerEdit();
     QStringList lines() const { return log->toPlainText().split(QLatin1Char('\n')); }
     QString firstVisibleLine() const { return log->cursorForPosition(QPoint(0, 0)).block().text(); }
     QString lastVisibleLine() const
@@ -124,6 +126,17 @@ void tst_DeliveryLog::init()
 void tst_DeliveryLog::cleanup()
 {
     log.reset();
+}
+
+std::shared_ptr<const QList<int>> tst_DeliveryLog::countLinesPerEdit()
+{
+    auto added = std::make_shared<QList<int>>();
+    auto before = std::make_shared<int>(log->lineCount());
+    connect(log->document(), &QTextDocument::contentsChanged, this, [this, added, before] {
+        *added << log->lineCount() - *before;
+        *before = log->lineCount();
+    });
+    return added;
 }
 
 bool tst_DeliveryLog::appendAndShow(int from, int to)
@@ -162,12 +175,7 @@ void tst_DeliveryLog::busyBatchesAreBounded()
     // A flood of more lines a frame than the busy batch: every change of
     // the document while the flood goes on adds a busy batch at most, so a
     // frame never waits long for the layout.
-    QList<int> added;
-    int before = 0;
-    connect(log->document(), &QTextDocument::contentsChanged, this, [&] {
-        added << log->lineCount() - before;
-        before = log->lineCount();
-    });
+    const std::shared_ptr<const QList<int>> added = countLinesPerEdit();
     int appended = 0;
     QTimer source;
     source.setTimerType(Qt::PreciseTimer);
@@ -178,7 +186,7 @@ void tst_DeliveryLog::busyBatchesAreBounded()
     source.start(4);
     spin(1000);
     source.stop();
-    const QList<int> duringFlood = added;
+    const QList<int> duringFlood = *added;
 
     // The first frame of the flood comes after a pause, so it may take more.
     for (int i = 1; i < duringFlood.size(); ++i)
@@ -199,12 +207,7 @@ void tst_DeliveryLog::keepsUpWithASteadyStream()
     // the bound holds. A delivery that comes during an edit waits for it,
     // so the lines go in a few at a time; and these must still keep up, so
     // that no line waits for long and none is lost.
-    QList<int> added;
-    int before = 0;
-    connect(log->document(), &QTextDocument::contentsChanged, this, [&] {
-        added << log->lineCount() - before;
-        before = log->lineCount();
-    });
+    const std::shared_ptr<const QList<int>> added = countLinesPerEdit();
     int appended = 0;
     int mostWaiting = 0;
     QTimer source;
@@ -221,7 +224,7 @@ void tst_DeliveryLog::keepsUpWithASteadyStream()
     source.stop();
 
     QVERIFY2(appended > 300, qPrintable(QString::number(appended)));
-    const QList<int> whileComing = added;
+    const QList<int> whileComing = *added;
     // Nine edits in ten take a step's worth at most; a machine that stalls
     // the event loop may make a few take more.
     QList<int> sorted = whileComing;
