@@ -138,8 +138,12 @@ void DeliveryLog::timerEvent(QTimerEvent *event)
         } else if (!busy) {
             showPending(qMin(idleLinesPerFrame, maximumLineCount - lineCount()));
         } else if (pending.size() > size_t(busyLinesPerFrame)) {
+            // Flooded: the view shows only what the frames it is painted in
+            // hold, and the bound drops the rest before long, so only those
+            // frames take lines.
             stepTimer.stop();
-            showPending(qMin(busyLinesPerFrame, maximumLineCount - lineCount()));
+            if (paintDue)
+                showPending(qMin(busyLinesPerFrame, maximumLineCount - lineCount()));
         } else if (!stepTimer.isActive()) {
             showBusyStep();
         }

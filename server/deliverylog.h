@@ -30,7 +30,8 @@ QT_END_NAMESPACE
 // during an edit waits for all of it. Every edit also costs the layout a
 // pass over the lines before the new ones, so when more lines wait than the
 // steps would take in a frame, which are lines the bound drops anyway, a
-// frame's worth goes in one edit instead.
+// frame's worth goes in one edit instead, and only in the frames the view
+// is painted in: between them nobody sees what the document holds.
 // The user's own typing, caret, selection and scrolling are painted at once
 // all the same. Once the lines stop, the log catches up.
 //

@@ -174,7 +174,9 @@ void tst_DeliveryLog::busyBatchesAreBounded()
 {
     // A flood of more lines a frame than the busy batch: every change of
     // the document while the flood goes on adds a busy batch at most, so a
-    // frame never waits long for the layout.
+    // frame never waits long for the layout; and lines go in only for the
+    // view's paints, a few times a second, since the view shows nothing
+    // else and the bound drops the rest.
     const std::shared_ptr<const QList<int>> added = countLinesPerEdit();
     int appended = 0;
     QTimer source;
@@ -183,17 +185,24 @@ void tst_DeliveryLog::busyBatchesAreBounded()
         for (int i = 0; i < 100; ++i)
             log->appendLine(line(appended++));
     });
+    const int floodMs = 2000;
+    QElapsedTimer flooded;
+    flooded.start();
     source.start(4);
-    spin(1000);
+    spin(floodMs);
     source.stop();
     const QList<int> duringFlood = *added;
+    const qint64 ms = flooded.elapsed();
 
     // The first frame of the flood comes after a pause, so it may take more.
     for (int i = 1; i < duringFlood.size(); ++i)
         QVERIFY2(duringFlood.at(i) <= DeliveryLog::busyLinesPerFrame,
                  qPrintable(QStringLiteral("change %1 added %2 lines").arg(i).arg(duringFlood.at(i))));
-    // The largest growth is the busy batch: the flood did fill it.
-    QVERIFY2(duringFlood.size() > 20, qPrintable(QString::number(duringFlood.size())));
+    QVERIFY2(duringFlood.size() <= ms / DeliveryLog::busyPaintInterval + 2,
+             qPrintable(QStringLiteral("%1 changes in %2 ms").arg(duringFlood.size()).arg(ms)));
+    // The view is not left still meanwhile, and the largest growth is the
+    // busy batch: the flood did fill it.
+    QVERIFY2(duringFlood.size() >= 3, qPrintable(QString::number(duringFlood.size())));
     QCOMPARE(*std::max_element(duringFlood.begin() + 1, duringFlood.end()),
              DeliveryLog::busyLinesPerFrame);
     // Once the flood stops, the log catches up with the newest line.
