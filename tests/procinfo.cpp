@@ -106,6 +106,18 @@ qint64 cpuTimeMs(qint64 pid)
     return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(procPath(pid, "status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 QMap<QString, qint64> parseLoadReport(const QByteArray &report)
 {
     QMap<QString, qint64> values;

@@ -31,6 +31,8 @@ int openSocketCount(qint64 pid);
 QList<qint64> threadsNamed(qint64 pid, const QByteArray &name);
 // User plus system CPU time the process has used, in milliseconds.
 qint64 cpuTimeMs(qint64 pid);
+// The process's resident memory, in KiB; -1 if it cannot be read.
+qint64 residentKiB(qint64 pid);
 
 // Reads the report of motlet-load: "key value" lines, and the errors line
 // as "errors.KIND" keys.

@@ -48,6 +48,7 @@ private slots:
     void listenFailureExitsWithOne();
     void windowIdentity_data();
     void windowIdentity();
+    void themeIndexIsNotKept();
     void portCanBeCopied_data();
     void portCanBeCopied();
     void accessibleNames();
@@ -66,6 +67,8 @@ private:
     bool finish(QProcess &process, int expectedCode);
     // Starts the program and waits for its window and its port.
     bool startWindow(QProcess &server, xcb_window_t *window, quint16 *port);
+    // As prepare(), with the data directories (and so the icon theme) in data.
+    void prepareWithTheme(QProcess &process, const QTemporaryDir &data);
 
     XSession x;
     QTemporaryDir runtimeDir;
@@ -321,11 +324,7 @@ void tst_MotletServer::windowIdentity()
                   "<rect width=\"64\" height=\"64\" fill=\"#0000ff\"/></svg>");
     }
     QProcess server;
-    prepare(server);
-    QProcessEnvironment env = server.processEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data.filePath(QStringLiteral("home")));
-    server.setProcessEnvironment(env);
+    prepareWithTheme(server, data);
     xcb_window_t window = 0;
     quint16 port = 0;
     QVERIFY(startWindow(server, &window, &port));
@@ -390,6 +389,64 @@ void tst_MotletServer::windowIdentity()
 
     x.pressKey(window, XK_Escape);
     QVERIFY(finish(server, 0));
+}
+
+// An icon theme of many directories in dataDir, as XDG_DATA_DIRS names it:
+// reading its index takes a while and memory.
+static bool writeLargeIconTheme(const QString &dataDir, int directories)
+{
+    if (!QDir(dataDir).mkpath(QStringLiteral("icons/hicolor")))
+        return false;
+    QByteArray names;
+    QByteArray sections;
+    for (int i = 0; i < directories; ++i) {
+        const QByteArray size = QByteArray::number(16 + i % 8 * 16);
+        const QByteArray name = "apps" + QByteArray::number(i) + '/' + size;
+        names += (i ? "," : "") + name;
+        sections += "\n[" + name + "]\nSize=" + size + "\nContext=Applications\nType=Threshold\n";
+    }
+    QFile index(dataDir + QStringLiteral("/icons/hicolor/index.theme"));
+    return index.open(QIODevice::WriteOnly)
+            && index.write("[Icon Theme]\nName=Hicolor\nDirectories=" + names + '\n' + sections) > 0;
+}
+
+void tst_MotletServer::prepareWithTheme(QProcess &process, const QTemporaryDir &data)
+{
+    prepare(process);
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.filePath(QStringLiteral("home")));
+    process.setProcessEnvironment(env);
+}
+
+void tst_MotletServer::themeIndexIsNotKept()
+{
+    // Looking the icon up reads the icon theme's whole index. A large one
+    // (3,000 directories, four times the usual theme's) must leave the
+    // running server no larger than a small one does, by more than what
+    // the toolkit keeps of it.
+    const auto residentWithTheme = [this](int directories) -> qint64 {
+        QTemporaryDir data;
+        if (!data.isValid() || !writeLargeIconTheme(data.path(), directories))
+            return -1;
+        QProcess server;
+        prepareWithTheme(server, data);
+        xcb_window_t window = 0;
+        quint16 port = 0;
+        const bool served = startWindow(server, &window, &port) && sayingIndexOf(fetch(port)) >= 0;
+        const qint64 resident = served ? ProcInfo::residentKiB(server.processId()) : -1;
+        // How the program ends is for the other tests.
+        server.kill();
+        server.waitForFinished();
+        return resident;
+    };
+    const qint64 small = residentWithTheme(1);
+    const qint64 large = residentWithTheme(3000);
+    QVERIFY(small > 0);
+    QVERIFY(large > 0);
+    QVERIFY2(large - small < 2048,
+             qPrintable(QStringLiteral("%1 KiB with the large theme, %2 KiB with the small one")
+                            .arg(large).arg(small)));
 }
 
 void tst_MotletServer::portCanBeCopied_data()

@@ -13,6 +13,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#  include <malloc.h>
+#endif
 
 namespace {
 
@@ -107,4 +110,11 @@ void DesktopStart::useThemeIcon()
     const QIcon themed = QIcon::fromTheme(QString::fromLatin1(desktopFileName));
     if (!themed.isNull())
         QApplication::setWindowIcon(themed);
+#ifdef __GLIBC__
+    // Reading the theme's index takes memory for a moment (megabytes for a
+    // large theme, near a megabyte for the usual one), which the allocator
+    // would keep for the program once freed; nothing the window does later
+    // needs that much, so it goes back to the system now.
+    malloc_trim(0);
+#endif
 }
