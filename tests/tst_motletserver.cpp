@@ -444,7 +444,7 @@ void tst_MotletServer::themeIndexIsNotKept()
     const qint64 large = residentWithTheme(3000);
     QVERIFY(small > 0);
     QVERIFY(large > 0);
-    QVERIFY2(large - small < 2048,
+    QVERIFY2(large - small < 1024,
              qPrintable(QStringLiteral("%1 KiB with the large theme, %2 KiB with the small one")
                             .arg(large).arg(small)));
 }
