@@ -421,10 +421,13 @@ void tst_MotletServer::prepareWithTheme(QProcess &process, const QTemporaryDir &
 
 void tst_MotletServer::themeIndexIsNotKept()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer's allocator holds freed memory back on purpose");
+#endif
     // Looking the icon up reads the icon theme's whole index. A large one
     // (3,000 directories, four times the usual theme's) must leave the
-    // running server no larger than a small one does, by more than what
-    // the toolkit keeps of it.
+    // running server less than a megabyte larger than a small one does:
+    // the toolkit keeps little of what it reads.
     const auto residentWithTheme = [this](int directories) -> qint64 {
         QTemporaryDir data;
         if (!data.isValid() || !writeLargeIconTheme(data.path(), directories))
