@@ -123,16 +123,21 @@ END {
 
     # Each ratio to the floor (baseline-1seg), the medians and the range of
     # the ratios within each round, where both were measured seconds apart.
-    print "\nAgainst the floor (motlet-baseline --one-segment): median, and the range of the rounds'\'' own ratios"
-    printf "%-34s %8s %14s %8s %14s\n", "", "GLib", "", "Qt loop", ""
+    # On a shared host the speed moves by a third within seconds, so the
+    # median of the ratios within each round is the steadier figure.
+    print "\nAgainst the floor (motlet-baseline --one-segment): ratio of the medians, the median of the"
+    print "rounds'\'' own ratios, and their range"
+    printf "%-34s %8s %6s %12s %8s %6s %12s\n", "", "GLib", "", "", "Qt loop", "", ""
     for (l=1; l<=3; l++) {
         for (s=1; s<=2; s++) { list[s]=""; for (i=1; i<=n; i++) list[s]=list[s]" "sprintf("%.2f", r[i"\t"S[s]"\t"L[l]]/r[i"\tbaseline-1seg\t"L[l]]) }
-        printf "%-34s %8.2f %14s %8.2f %14s\n", "rate, " L[l], m["glib\t"L[l]]/m["baseline-1seg\t"L[l]], range(list[1]),
-            m["qtloop\t"L[l]]/m["baseline-1seg\t"L[l]], range(list[2])
+        printf "%-34s %8.2f %6.2f %12s %8.2f %6.2f %12s\n", "rate, " L[l],
+            m["glib\t"L[l]]/m["baseline-1seg\t"L[l]], median(list[1]), range(list[1]),
+            m["qtloop\t"L[l]]/m["baseline-1seg\t"L[l]], median(list[2]), range(list[2])
     }
     for (s=1; s<=2; s++) { list[s]=""; for (i=1; i<=n; i++) list[s]=list[s]" "sprintf("%.2f", q[i"\t"S[s]"\tr1000"]/q[i"\tbaseline-1seg\tr1000"]) }
-    printf "%-34s %8.2f %14s %8.2f %14s\n", "p99 at 1,000 connections/s", mp["glib\tr1000"]/mp["baseline-1seg\tr1000"], range(list[1]),
-        mp["qtloop\tr1000"]/mp["baseline-1seg\tr1000"], range(list[2])
+    printf "%-34s %8.2f %6.2f %12s %8.2f %6.2f %12s\n", "p99 at 1,000 connections/s",
+        mp["glib\tr1000"]/mp["baseline-1seg\tr1000"], median(list[1]), range(list[1]),
+        mp["qtloop\tr1000"]/mp["baseline-1seg\tr1000"], median(list[2]), range(list[2])
     while ((getline line < startup) > 0) { split(line, f, "\t"); if (f[1] == "run") continue
         up[f[2]]=up[f[2]]" "f[3]; rss[f[2]]=rss[f[2]]" "f[4] }
     su=median(up["motlet-server"]); sd=median(up["motlet-dialog"]); sl=median(up["motlet-dialog-listening"])
