@@ -55,7 +55,8 @@ DeliveryLog::DeliveryLog(QWidget *parent)
 
 void DeliveryLog::appendLine(const QString &line)
 {
-    appendPending({ line, -1 });
+    pendingTexts.push_back(line);
+    appendPending(ownText);
 }
 
 void DeliveryLog::setDeliveryLine(const QString &text)
@@ -78,16 +79,19 @@ Qt::LayoutDirection DeliveryLog::directionOf(const QString &text)
 
 void DeliveryLog::appendDelivery(quint16 peerPort)
 {
-    appendPending({ QString(), int(peerPort) });
+    appendPending(int(peerPort));
 }
 
-void DeliveryLog::appendPending(PendingLine &&line)
+void DeliveryLog::appendPending(int line)
 {
     // Lines waiting beyond the bound would go as soon as they were shown, so
     // they go now, without being laid out.
-    if (pending.size() >= size_t(maximumLineCount))
+    if (pending.size() >= size_t(maximumLineCount)) {
+        if (pending.front() == ownText)
+            pendingTexts.pop_front();
         pending.pop_front();
-    pending.push_back(std::move(line));
+    }
+    pending.push_back(line);
     ++appendedThisFrame;
     if (!following) {
         ++unread;
@@ -97,11 +101,9 @@ void DeliveryLog::appendPending(PendingLine &&line)
         frameTimer.start(frameInterval, this);
 }
 
-QString DeliveryLog::textOf(const PendingLine &line) const
+QString DeliveryLog::deliveryText(int peerPort) const
 {
-    if (line.peerPort < 0)
-        return line.text;
-    return lineBeforePort % QString::number(line.peerPort) % lineAfterPort;
+    return lineBeforePort % QString::number(peerPort) % lineAfterPort;
 }
 
 int DeliveryLog::lineCount() const
@@ -223,10 +225,12 @@ void DeliveryLog::showPending(int count)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
+    int texts = 0;
     for (int i = 0; i < count; ++i) {
-        const PendingLine &line = pending[size_t(i)];
-        const QString text = textOf(line);
-        blockFormat.setLayoutDirection(line.peerPort < 0 ? directionOf(text) : deliveryLineDirection);
+        const int line = pending[size_t(i)];
+        const bool own = line == ownText;
+        const QString text = own ? pendingTexts[size_t(texts++)] : deliveryText(line);
+        blockFormat.setLayoutDirection(own ? directionOf(text) : deliveryLineDirection);
         if (document()->isEmpty()) {
             cursor.setBlockFormat(blockFormat);
             cursor.setCharFormat(charFormat);
@@ -238,6 +242,7 @@ void DeliveryLog::showPending(int count)
     cursor.endEditBlock();
     editing = false;
     pending.erase(pending.begin(), pending.begin() + count);
+    pendingTexts.erase(pendingTexts.begin(), pendingTexts.begin() + texts);
 }
 
 // A step of a busy frame: the lines that came since the last step, a few

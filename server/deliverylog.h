@@ -82,15 +82,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // A line waiting to be shown: a delivery's port, or a text of its own.
-    struct PendingLine
-    {
-        QString text;
-        int peerPort;
-    };
+    // A waiting line that is not a delivery's: its text is the next of
+    // pendingTexts.
+    static constexpr int ownText = -1;
 
-    void appendPending(PendingLine &&line);
-    QString textOf(const PendingLine &line) const;
+    void appendPending(int line);
+    QString deliveryText(int peerPort) const;
     static Qt::LayoutDirection directionOf(const QString &text);
     void viewMoved(int value);
     void showPending(int count);
@@ -102,7 +99,12 @@ private:
     void updateNote();
     void placeNote();
 
-    std::deque<PendingLine> pending;
+    // The lines waiting to be shown, oldest first: a delivery's port, or
+    // ownText. A flooded log drops its oldest line at every delivery, and
+    // reading it is a cache miss where each line holds its text; ports
+    // alone keep sixteen lines to a cache line.
+    std::deque<int> pending;
+    std::deque<QString> pendingTexts;
     // A delivery's line around the port, split once rather than parsed for
     // every line.
     QString lineBeforePort;
