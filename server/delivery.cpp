@@ -149,7 +149,6 @@ Delivery::Outcome Delivery::deliver(qintptr descriptor, const QByteArray &frame)
 #else
     ::closesocket(SOCKET(descriptor));
 #endif
-    emit descriptorFreed();
     return sent == frame.size() ? Sent : Gone;
 }
 

@@ -34,7 +34,8 @@ public:
     explicit Delivery(QObject *parent = nullptr);
     ~Delivery() override;
 
-    // Takes over the descriptor, which is non-blocking.
+    // Takes over the descriptor, which is non-blocking. Unless it is handed
+    // to a writer, the descriptor is closed when this returns.
     Outcome deliver(qintptr descriptor, const QByteArray &frame);
 
     // How long a client may take nothing of the rest of its frame before
@@ -45,8 +46,9 @@ public:
     int unfinishedWrites() const { return unfinished; }
 
 signals:
-    // A descriptor this object took over has been closed: at once for a
-    // frame sent whole or a client gone, later for one handed to a writer.
+    // A descriptor handed to a writer has been closed. The others are
+    // closed within deliver(), whose outcome tells of it: a signal for
+    // each would cost a delivery more than the rest of its own work.
     void descriptorFreed();
 
 private:

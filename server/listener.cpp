@@ -379,9 +379,19 @@ Listener::Client Listener::nextClient()
 {
     if (pending.isEmpty())
         return Client();
+    // Only a full queue leaves the socket unwatched on its own account:
+    // below that, taking a client changes nothing the notifier depends on.
+    const bool wasFull = pending.size() >= maxPending;
     const Client next = pending.takeFirst();
-    updateNotifier();
+    if (wasFull)
+        updateNotifier();
     return next;
+}
+
+void Listener::setMaxPendingClients(int count)
+{
+    maxPending = count;
+    updateNotifier();
 }
 
 void Listener::waitForDescriptors()

@@ -74,7 +74,7 @@ public:
     // descriptorFreed().
     Client nextClient();
     int maxPendingClients() const { return maxPending; }
-    void setMaxPendingClients(int count) { maxPending = count; }
+    void setMaxPendingClients(int count);
 
     int retryInterval() const { return retryMs; }
     void setRetryInterval(int milliseconds) { retryMs = milliseconds; }

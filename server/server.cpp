@@ -124,6 +124,9 @@ void Server::doEcho()
     if (client.descriptor < 0)
         return;
     const QByteArray &frame = frames.at(std::rand() % frames.size());
-    delivery->deliver(client.descriptor, frame);
+    // A frame sent whole leaves the descriptor closed at once; a writer's
+    // is closed later, and the delivery then says so.
+    if (delivery->deliver(client.descriptor, frame) != Delivery::HandedToWriter)
+        tcpServer->descriptorFreed();
     history->appendDelivery(client.peerPort);
 }

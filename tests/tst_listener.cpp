@@ -334,6 +334,10 @@ void tst_Listener::fullQueueIsNotWatched()
     QVERIFY2(counter.wakeUps - wakeUpsWhenFull <= 1,
              qPrintable(QString::number(counter.wakeUps - wakeUpsWhenFull) + " wake-ups while full"));
 
+    // A larger queue takes in the next client without one being taken.
+    listener->setMaxPendingClients(3);
+    QTRY_COMPARE(newClient.size(), 3);
+
     // Each client taken makes room for one more, in the order they came.
     QList<quint16> ports;
     for (int taken = 1; taken <= 5; ++taken) {
@@ -342,7 +346,7 @@ void tst_Listener::fullQueueIsNotWatched()
         QVERIFY(client.descriptor >= 0);
         ::close(int(client.descriptor));
         ports << client.peerPort;
-        QTRY_COMPARE(newClient.size(), qMin(5, taken + 2));
+        QTRY_COMPARE(newClient.size(), qMin(5, taken + 3));
     }
     QVERIFY(!listener->hasPendingClients());
     QList<quint16> expected;
