@@ -26,7 +26,7 @@ packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libqt6svg6)
 case "$purpose" in
 build) ;;
 test) packages+=("${testPackages[@]}") ;;
-bench) packages+=("${testPackages[@]}" socat gnuplot-nox procps) ;;
+bench) packages+=("${testPackages[@]}" socat gnuplot-nox procps valgrind) ;;
 package) packages+=(dpkg-dev file lintian "${installCheckPackages[@]}") ;;
 screenshot) packages+=(xvfb iproute2 x11-utils x11-apps netpbm xdotool) ;;
 *) echo "usage: $0 [build|test|bench|package|screenshot]" >&2; exit 2 ;;

@@ -7,11 +7,11 @@ started=()
 startedPid() { started+=("$1"); }
 stopStarted() { for ((i = ${#started[@]} - 1; i >= 0; --i)); do kill "${started[i]}" 2>/dev/null || true; done; }
 
-# The TCP port a process listens on, waiting up to 10 s for it; fails with a
-# message if there is none.
-listeningPort() {
+# The TCP port a process listens on, waiting up to 10 s for it (or TRIES
+# tenths of a second); fails with a message if there is none.
+listeningPort() { # pid [tries]
     local pid=$1 port
-    for _ in $(seq 100); do
+    for _ in $(seq "${2:-100}"); do
         port=$(ss -Hltnp 2>/dev/null | grep "pid=$pid," | awk '{print $4}' | sed 's/.*://' | head -1 || true)
         [[ -n $port ]] && { echo "$port"; return 0; }
         sleep 0.1
