@@ -48,7 +48,7 @@ public:
 signals:
     // A descriptor handed to a writer has been closed. The others are
     // closed within deliver(), whose outcome tells of it: a signal for
-    // each would cost a delivery more than the rest of its own work.
+    // each would cost as much as the rest of the delivery's own work.
     void descriptorFreed();
 
 private:
