@@ -22,7 +22,8 @@ void waitUntilExposed(QWidget *window)
 {
     QElapsedTimer waited;
     waited.start();
-    while (window->windowHandle() && !window->windowHandle()->isExposed() && waited.elapsed() < 2000)
+    while (window->isVisible() && window->windowHandle() && !window->windowHandle()->isExposed()
+           && waited.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
 }
@@ -65,6 +66,10 @@ int main(int argc, char *argv[])
     // A server that accepts clients and can answer none would be worse than
     // none.
     waitUntilExposed(&server);
+    // A window closed while it came up (Esc, Quit, the close button) has
+    // been closed for good: exec() would only show it again.
+    if (!server.isVisible())
+        return server.result();
     if (!DescriptorBudget::allows(1))
         return tooFewDescriptors();
     return server.exec();

@@ -44,6 +44,8 @@ private slots:
     void initTestCase();
     void servesAndEnds_data();
     void servesAndEnds();
+    void endsWhenClosedAsItComesUp_data();
+    void endsWhenClosedAsItComesUp();
     void picksAreSeededWithTheTimeOfDay();
     void listenFailureExitsWithOne();
     void windowIdentity_data();
@@ -121,6 +123,8 @@ bool tst_MotletServer::finish(QProcess &process, int expectedCode)
     return true;
 }
 
+static bool writeLargeIconTheme(const QString &dataDir, int directories);
+
 void tst_MotletServer::servesAndEnds_data()
 {
     QTest::addColumn<QString>("how");
@@ -156,6 +160,38 @@ void tst_MotletServer::servesAndEnds()
         x.pressKey(window, XK_Escape);
     else if (how == QLatin1String("ctrl+q"))
         x.typeChord(window, { XK_Control_L, XK_q });
+    else
+        x.requestClose(window);
+    QVERIFY(finish(server, 0));
+}
+
+void tst_MotletServer::endsWhenClosedAsItComesUp_data()
+{
+    QTest::addColumn<bool>("byKey");
+
+    QTest::newRow("Esc") << true;
+    QTest::newRow("window close") << false;
+}
+
+void tst_MotletServer::endsWhenClosedAsItComesUp()
+{
+    QFETCH(bool, byKey);
+
+    // The window is on the screen a while before the program is done
+    // starting; a large icon theme, whose index it reads then, makes that
+    // while longer. Closed in it, the window must stay closed and the
+    // program end, as it does later.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QVERIFY(writeLargeIconTheme(data.path(), 6000));
+    QProcess server;
+    prepareWithTheme(server, data);
+    server.start();
+    QVERIFY(server.waitForStarted());
+    const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
+    QVERIFY(window);
+    if (byKey)
+        x.pressKey(window, XK_Escape);
     else
         x.requestClose(window);
     QVERIFY(finish(server, 0));
