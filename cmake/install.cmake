@@ -139,9 +139,15 @@ set(CPACK_DEBIAN_MOTLET-SERVER_PACKAGE_DEPENDS "${windowDepends}")
 set(CPACK_DEBIAN_MOTLET-CLIENT-GUI_PACKAGE_DEPENDS "${windowDepends}")
 # The toolkit finds icons in the hicolor theme only where the theme itself
 # (its index.theme) is installed; without it the windows show the icons
-# built into the programs.
-set(CPACK_DEBIAN_MOTLET-SERVER_PACKAGE_RECOMMENDS hicolor-icon-theme)
-set(CPACK_DEBIAN_MOTLET-CLIENT-GUI_PACKAGE_RECOMMENDS hicolor-icon-theme)
+# built into the programs. On a Wayland desktop the windows open natively
+# with the toolkit's Wayland plugin, and through XWayland without it.
+if(QT_VERSION_MAJOR EQUAL 6)
+    set(waylandPlugin qt6-wayland)
+else()
+    set(waylandPlugin qtwayland5)
+endif()
+set(CPACK_DEBIAN_MOTLET-SERVER_PACKAGE_RECOMMENDS "hicolor-icon-theme, ${waylandPlugin}")
+set(CPACK_DEBIAN_MOTLET-CLIENT-GUI_PACKAGE_RECOMMENDS "hicolor-icon-theme, ${waylandPlugin}")
 
 # Debian wants the copyright file and the changelog under /usr/share/doc of
 # each package, but only in the packages: a plain "cmake --install" leaves

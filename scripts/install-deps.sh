@@ -14,11 +14,12 @@
 set -euo pipefail
 
 purpose=${1:-build}
-# The window's tests: an X server and its test extension, a session bus and
-# the accessibility bus with its Python bindings; the install test reads the
+# The window's tests: an X server and its test extension, a Wayland
+# compositor with the toolkit's Wayland plugin, a session bus and the
+# accessibility bus with its Python bindings; the install test reads the
 # windows' icons (xprop) from icon themes it builds on hicolor's.
 installCheckPackages=(xvfb x11-utils hicolor-icon-theme iproute2 desktop-file-utils appstream)
-testPackages=("${installCheckPackages[@]}" libxcb1-dev libxcb-xtest0-dev x11proto-dev
+testPackages=("${installCheckPackages[@]}" libxcb1-dev libxcb-xtest0-dev x11proto-dev weston qt6-wayland
               dbus-daemon dbus-bin at-spi2-core gir1.2-atspi-2.0 python3-gi)
 # libqt6svg6 reads the installed SVG icon for the window (with its plugins,
 # below).
@@ -35,6 +36,7 @@ esac
 # MOTLET_QT_MAJOR=5 builds with Qt 5.15, beside or instead of Qt 6.
 if [[ ${MOTLET_QT_MAJOR:-} == 5 ]]; then
     packages+=(qtbase5-dev libqt5svg5)
+    [[ $purpose == test || $purpose == bench ]] && packages+=(qtwayland5)
 fi
 
 sudo=()

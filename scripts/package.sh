@@ -108,8 +108,13 @@ for name in "${packages[@]}"; do
         grep -qw -- "$owner" <<<"$depends" ||
             fail "$name does not depend on $owner, which holds the toolkit's SVG plugin that reads the icons ($depends)"
     done
-    grep -qw hicolor-icon-theme <<<"$(dpkg-deb -f "$package" Recommends)" ||
+    recommends=$(dpkg-deb -f "$package" Recommends)
+    grep -qw hicolor-icon-theme <<<"$recommends" ||
         fail "$name does not recommend the icon theme its icons are in (hicolor-icon-theme)"
+    waylandPlugin=qt6-wayland
+    (( qtMajor == 5 )) && waylandPlugin=qtwayland5
+    grep -qw -- "$waylandPlugin" <<<"$recommends" ||
+        fail "$name does not recommend the toolkit's Wayland plugin ($waylandPlugin)"
 done
 for program in "$tree"/all/usr/bin/*; do
     name=${program##*/}
