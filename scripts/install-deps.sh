@@ -6,6 +6,7 @@
 #   bench  - test, plus what the benchmark needs
 #   package - build, plus what building and checking the Debian package needs
 #   screenshot - build, plus an X server and what captures its window
+#   fuzz   - build, plus Clang and its libFuzzer and sanitizer runtimes
 # With MOTLET_QT_MAJOR=5 in the environment, Qt 5 as well.
 # It does nothing when everything is there. It installs the packages listed
 # here and what they depend on: the compiler, CMake, the toolkit's
@@ -30,7 +31,9 @@ test) packages+=("${testPackages[@]}") ;;
 bench) packages+=("${testPackages[@]}" socat gnuplot-nox procps valgrind) ;;
 package) packages+=(dpkg-dev file lintian "${installCheckPackages[@]}") ;;
 screenshot) packages+=(xvfb iproute2 x11-utils x11-apps netpbm xdotool) ;;
-*) echo "usage: $0 [build|test|bench|package|screenshot]" >&2; exit 2 ;;
+# The release's default Clang and the runtimes of that same version.
+fuzz) packages+=(clang libclang-rt-dev) ;;
+*) echo "usage: $0 [build|test|bench|package|screenshot|fuzz]" >&2; exit 2 ;;
 esac
 
 # MOTLET_QT_MAJOR=5 builds with Qt 5.15, beside or instead of Qt 6.
