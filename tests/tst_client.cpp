@@ -19,7 +19,9 @@
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -73,20 +75,37 @@ QByteArray utf16be(const char *text)
     return QByteArray::fromStdString(WireFormat::frame(std::u16string(text, text + strlen(text))).substr(6));
 }
 
-// A server that answers every connection with fixed bytes, then closes it
-// or keeps it open.
+// A server that answers every connection with fixed bytes, then closes it,
+// keeps it open, or resets it once the bytes are there to read.
 class FakeServer : public QTcpServer
 {
 public:
+    enum Ending { KeepOpen, Close, Reset };
+
     FakeServer(const QByteArray &reply, bool closeAfter,
                const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+        : FakeServer(reply, closeAfter ? Close : KeepOpen, address)
     {
-        connect(this, &QTcpServer::newConnection, this, [this, reply, closeAfter] {
+    }
+    FakeServer(const QByteArray &reply, Ending ending,
+               const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this, reply, ending] {
             while (QTcpSocket *socket = nextPendingConnection()) {
                 ++connections;
                 socket->write(reply);
-                if (closeAfter)
+                if (ending == Close)
                     socket->disconnectFromHost();
+                if (ending != Reset)
+                    continue;
+                socket->flush();
+                QTimer::singleShot(200, socket, [socket] {
+                    // A close with a zero linger time sends a reset.
+                    const linger resetAtClose = { 1, 0 };
+                    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetAtClose,
+                                 sizeof(resetAtClose));
+                    socket->abort();
+                });
             }
         });
         listen(address, 0);
@@ -257,6 +276,8 @@ private slots:
     void sayingsFromTheRealServer();
     void fakeServers_data();
     void fakeServers();
+    void peerEndings_data();
+    void peerEndings();
     void hostileText_data();
     void hostileText();
     void argumentForms_data();
@@ -399,6 +420,66 @@ void tst_Client::fakeServers()
     // A time-out is kept to, not overrun by much; anything else is told
     // before the time limit.
     QVERIFY2(timer.elapsed() < (exitCode == 5 ? 8000 : 2500), qPrintable(QString::number(timer.elapsed())));
+}
+
+void tst_Client::peerEndings_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray good = be16(44) + be32(40) + utf16be("You might have mail.");
+    // A reset is told as one, not as the end of the stream.
+    QTest::newRow("reset in the text")
+        << good.left(25) << int(FakeServer::Reset)
+        << QByteArray("motlet-client: incomplete frame from 127.0.0.1 port PORT: the connection was reset after "
+                      "25 of 46 bytes\n");
+    QTest::newRow("reset before a byte")
+        << QByteArray() << int(FakeServer::Reset)
+        << QByteArray("motlet-client: incomplete frame from 127.0.0.1 port PORT: the connection was reset after "
+                      "0 of 2 bytes\n");
+    QTest::newRow("closed in the text")
+        << good.left(25) << int(FakeServer::Close)
+        << QByteArray("motlet-client: malformed frame: the connection closed after 25 of 46 bytes\n");
+    // Another protocol's text is named as such, with the frame's detail.
+    QTest::newRow("an HTTP reply")
+        << QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n") << int(FakeServer::Close)
+        << QByteArray("motlet-client: 127.0.0.1 port PORT is not a Motlet Server: it answered with text, "
+                      "\"HTTP/1.1 400 Bad Request\" (malformed frame: the string's 1414541105 bytes exceed the "
+                      "block of 18516)\n");
+    QTest::newRow("a greeting, left open")
+        << QByteArray("SSH-2.0-OpenSSH_9.2p1\r\n") << int(FakeServer::KeepOpen)
+        << QByteArray("motlet-client: 127.0.0.1 port PORT is not a Motlet Server: it answered with text, "
+                      "\"SSH-2.0-OpenSSH_9.2p1\" (malformed frame: the string's 1210921518 bytes exceed the "
+                      "block of 21331)\n");
+    QTest::newRow("a short text, closed")
+        << QByteArray("OK\r\n") << int(FakeServer::Close)
+        << QByteArray("motlet-client: 127.0.0.1 port PORT is not a Motlet Server: it answered with text, "
+                      "\"OK\" (malformed frame: the connection closed after 4 of 20301 bytes)\n");
+    QTest::newRow("a long line is cut")
+        << QByteArray("220 ") + QByteArray(100, 'x') + "\r\n" << int(FakeServer::Close)
+        << QByteArray("motlet-client: 127.0.0.1 port PORT is not a Motlet Server: it answered with text, \"220 ")
+               + QByteArray(53, 'x') + "...\" (malformed frame: the string's 807434360 bytes exceed the block "
+                                       "of 12850)\n";
+    // Text that could start a frame is not taken for another protocol.
+    QTest::newRow("three bytes of text, closed")
+        << QByteArray("abc") << int(FakeServer::Close)
+        << QByteArray("motlet-client: malformed frame: the connection closed after 3 of 24932 bytes\n");
+}
+
+void tst_Client::peerEndings()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, ending);
+    QFETCH(QByteArray, err);
+
+    FakeServer server(reply, FakeServer::Ending(ending));
+    QVERIFY(server.isListening());
+    const QByteArray port = QByteArray::number(server.serverPort());
+    const Result result = runClient({ "--timeout", "3000", QString::fromLatin1(port) });
+    QCOMPARE(result.err, QByteArray(err).replace("PORT", port));
+    QCOMPARE(result.exitCode, 6);
+    QCOMPARE(result.out, QByteArray());
 }
 
 void tst_Client::hostileText_data()
@@ -596,6 +677,22 @@ void tst_Client::badArguments_data()
                                                    "the options.");
     QTest::newRow("the host twice") << QStringList{ "--host", "a", "b", "80" }
                                     << QByteArray("give the host once, as HOST or with --host");
+    // Every option once, as the host.
+    QTest::newRow("--host twice") << QStringList{ "--host", "a", "--host=b", "80" }
+                                  << QByteArray("give the host once, as HOST or with --host");
+    QTest::newRow("--count twice") << QStringList{ "--count", "2", "--count", "3", "80" }
+                                   << QByteArray("give --count once");
+    QTest::newRow("--timeout twice") << QStringList{ "--timeout=1s", "80", "--timeout", "1s" }
+                                     << QByteArray("give --timeout once");
+    // Digits alone would be read as an IPv4 address.
+    QTest::newRow("the port twice") << QStringList{ "45975", "45975" }
+                                    << QByteArray("the host \"45975\" is a number; give the port alone "
+                                                  "(motlet-client 45975), or the host as a name or a dotted "
+                                                  "address");
+    QTest::newRow("--host of digits") << QStringList{ "--host", "0080", "80" }
+                                      << QByteArray("the host \"0080\" is a number; give the port alone "
+                                                    "(motlet-client 0080), or the host as a name or a dotted "
+                                                    "address");
     QTest::newRow("only zeros") << QStringList{ "00000" }
                                 << QByteArray("port must be a number from 1 to 65535, not \"00000\"");
     QTest::newRow("leading zeros, too large") << QStringList{ "065536" }
@@ -647,6 +744,19 @@ void tst_Client::connectionFailures()
     result = runClient({ "nowhere.invalid", "80" });
     QCOMPARE(result.exitCode, 3);
     QCOMPARE(result.err, QByteArray("motlet-client: host not found: nowhere.invalid\n"));
+
+    // The server listens on IPv4 only: over IPv6 its own port refuses.
+    QTcpServer probe6;
+    if (!probe6.listen(QHostAddress::LocalHostIPv6, 0))
+        QSKIP("this machine has no IPv6 loopback");
+    FakeServer server(be16(4) + be32(0), true);
+    QVERIFY(server.isListening());
+    const QByteArray port = QByteArray::number(server.serverPort());
+    result = runClient({ "::1", QString::fromLatin1(port) });
+    QCOMPARE(result.exitCode, 4);
+    QCOMPARE(result.err, "motlet-client: cannot connect to ::1 port " + port + ": Connection refused; the Motlet "
+                         "Server listens on IPv4 only: try 127.0.0.1 " + port + "\n");
+    QCOMPARE(server.connections, 0);
 }
 
 void tst_Client::connectTimeOut()
@@ -742,24 +852,61 @@ void tst_Client::listedOptionsWork()
 
 void tst_Client::lostOutputIsAnError_data()
 {
+    QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err");
 
-    QTest::newRow("one saying") << QStringList{ "PORT" };
-    QTest::newRow("five sayings") << QStringList{ "--count", "5", "PORT" };
+    // A full disk: every write fails, though the descriptor is open.
+    const QByteArray full = "motlet-client: cannot write the saying: No space left on device\n";
+    QTest::newRow("a full disk, one saying") << QStringLiteral("full") << QStringList{ "PORT" } << full;
+    QTest::newRow("a full disk, five sayings") << QStringLiteral("full") << QStringList{ "--count", "5", "PORT" }
+                                               << full;
+    // A reader that has gone, as head does once it has read enough: told
+    // with status 8 like a full disk, not a death by SIGPIPE.
+    QTest::newRow("a pipe with no reader") << QStringLiteral("pipe") << QStringList{ "--count", "5", "PORT" }
+                                           << QByteArray("motlet-client: cannot write the saying: Broken pipe\n");
+    // Standard output closed: the descriptor stays closed to the saying,
+    // whatever the program opens before it writes.
+    QTest::newRow("standard output closed") << QStringLiteral("closed") << QStringList{ "PORT" }
+                                            << QByteArray("motlet-client: cannot write the saying: Bad file "
+                                                          "descriptor\n");
+    QTest::newRow("standard input and output closed") << QStringLiteral("closed in and out") << QStringList{ "PORT" }
+                                                 << QByteArray("motlet-client: cannot write the saying: Bad file "
+                                                               "descriptor\n");
 }
 
 void tst_Client::lostOutputIsAnError()
 {
+    QFETCH(QString, output);
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
 
-    // A full disk: every write fails, though the descriptor is open.
-    if (!QFile::exists(QStringLiteral("/dev/full")))
+    if (output == QLatin1String("full") && !QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("this system has no /dev/full");
     FakeServer server(be16(44) + be32(40) + utf16be("You might have mail."), true);
     for (QString &argument : arguments)
         argument.replace(QStringLiteral("PORT"), QString::number(server.serverPort()));
     PreparedProcess client;
-    client.setStandardOutputFile(QStringLiteral("/dev/full"));
+    if (output == QLatin1String("full")) {
+        client.setStandardOutputFile(QStringLiteral("/dev/full"));
+    } else if (output == QLatin1String("pipe")) {
+        client.setPreparation([] {
+            // The signal as a shell leaves it, whatever this test runs with.
+            ::signal(SIGPIPE, SIG_DFL);
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) < 0)
+                _exit(97);
+            ::close(ends[0]);
+            ::close(ends[1]);
+        });
+    } else {
+        const bool input = output.contains(QLatin1String("in"));
+        client.setPreparation([input] {
+            ::close(STDOUT_FILENO);
+            if (input)
+                ::close(STDIN_FILENO);
+        });
+    }
     QSignalSpy finished(&client, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
     client.start(QStringLiteral(MOTLET_CLIENT_BINARY), arguments);
     QVERIFY(client.waitForStarted());
@@ -769,8 +916,7 @@ void tst_Client::lostOutputIsAnError()
         QFAIL("the client did not end");
     }
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.readAllStandardError(),
-             QByteArray("motlet-client: cannot write the saying: No space left on device\n"));
+    QCOMPARE(client.readAllStandardError(), err);
     QCOMPARE(client.exitCode(), 8);
     // It stops at the first saying it could not print.
     QCOMPARE(server.connections, 1);
@@ -910,7 +1056,9 @@ void tst_Client::readsTheSystemsTables()
     write(QStringLiteral("net/tcp"), heading + row("00000000:9C9B", "0A", me, 1111)   // 40091, listening
                                         + row("0100007F:9C9C", "01", me, 2222)       // connected
                                         + row("00000000:9C9D", "0A", me, 3333)       // another program's
-                                        + row("00000000:9C9E", "0A", me + 1, 5555)); // another user's
+                                        + row("00000000:9C9E", "0A", me + 1, 5555)   // another user's
+                                        + row("00000000:9C9F", "0A", me, 6666));     // decoys'
+
     write(QStringLiteral("net/tcp6"), heading + row("00000000000000000000000001000000:9CA0", "0A", me, 4444));
     write(QStringLiteral("100/comm"), "motlet-server\n");
     link(QStringLiteral("100/fd/3"), QStringLiteral("socket:[1111]"));
@@ -922,6 +1070,13 @@ void tst_Client::readsTheSystemsTables()
     link(QStringLiteral("300/fd/7"), QStringLiteral("socket:[4444]"));
     link(QStringLiteral("300/fd/8"), QStringLiteral("socket:[5555]"));
     write(QStringLiteral("self/comm"), "motlet-server\n");
+    // Names that only begin or end like the server's are other programs.
+    write(QStringLiteral("400/comm"), "motlet-server2\n");
+    link(QStringLiteral("400/fd/3"), QStringLiteral("socket:[6666]"));
+    write(QStringLiteral("500/comm"), "motlet-serve\n");
+    link(QStringLiteral("500/fd/3"), QStringLiteral("socket:[6666]"));
+    write(QStringLiteral("600/comm"), "xmotlet-server\n");
+    link(QStringLiteral("600/fd/3"), QStringLiteral("socket:[6666]"));
 
     const QList<LocalServers::Server> found = LocalServers::find(root.path());
     QStringList shown;

@@ -317,9 +317,17 @@ void Client::showFailure(SayingFetch::Failure failure, const QString &reason)
         message = tr("The server at %1 closed the connection before it sent a whole saying (%2).")
                       .arg(where, reason);
         break;
+    case SayingFetch::Reset:
+        message = tr("The server at %1 reset the connection before it sent a whole saying (%2).")
+                      .arg(where, reason);
+        break;
     case SayingFetch::Malformed:
         message = tr("The server at %1 did not send a saying: its reply is malformed (%2).")
                       .arg(where, reason);
+        break;
+    case SayingFetch::OtherProtocol:
+        message = tr("The program at %1 is not a Motlet Server: it answered with text, \"%2\" (%3).")
+                      .arg(where, Motlet::printable(fetch->replyText()), reason);
         break;
     }
     showText(textBeforeFetch);

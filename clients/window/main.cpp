@@ -3,6 +3,7 @@
 // sayings from a Motlet server.
 
 #include "client.h"
+#include "clientstart.h"
 #include "desktopstart.h"
 
 #include <QApplication>
@@ -41,12 +42,8 @@ bool asksForHelpOrVersion(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    // The usage lines show the command as it is known, not the path it
-    // was run by.
-    char commandName[sizeof(programName)];
-    std::memcpy(commandName, programName, sizeof(programName));
-    if (argc > 0)
-        argv[0] = commandName;
+    ClientStart::keepStandardDescriptors();
+    ClientStart::useCommandName(argc, argv, programName);
     // The names tie the window to its menu entry and icon (Wayland's app
     // id above all); the settings are kept under them too.
     DesktopStart desktop(programName, "net.motlet.MotletClient",

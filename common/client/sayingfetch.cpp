@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "sayingfetch.h"
 
-#include <QDataStream>
+#include "framereader.h"
+
 #include <QHostInfo>
 #include <QTcpSocket>
 
@@ -85,6 +86,7 @@ void SayingFetch::connectToNextAddress(const QString &lastError)
     socket->setReadBufferSize(readLimit);
     connect(socket, &QTcpSocket::connected, this, [this] {
         state = Reading;
+        resetWatch.watch(socket->socketDescriptor());
         readFrame();
     });
     connect(socket, &QIODevice::readyRead, this, &SayingFetch::readFrame);
@@ -112,57 +114,22 @@ void SayingFetch::readFrame()
 {
     if (state != Reading)
         return;
-    const qint64 available = socket->bytesAvailable();
-    QDataStream in(socket);
-    in.setVersion(QDataStream::Qt_4_0);
-
-    // Look at the header first, and put it back until the whole frame is
-    // there; then check it before the string is read.
-    in.startTransaction();
-    quint16 blockSize = 0;
-    quint32 byteCount = 0;
-    in >> blockSize;
-    if (in.status() != QDataStream::Ok) {
-        in.rollbackTransaction();
-        return;
-    }
-    expectedBytes = 2 + qint64(blockSize);
-    // The header alone tells whether the block can be a saying: one that
-    // cannot is malformed as soon as it is read, not after a wait for
-    // bytes that would not mend it.
-    if (blockSize < 4) {
-        in.rollbackTransaction();
-        return fail(Malformed, tr("a block of %1 bytes cannot hold a string").arg(blockSize));
-    }
-    in >> byteCount;
-    const bool haveByteCount = in.status() == QDataStream::Ok;
-    in.rollbackTransaction();
-    if (!haveByteCount)
-        return;
-    if (byteCount == 0xffffffffu)
-        return fail(Malformed, tr("a null string instead of a saying"));
-    if (byteCount > quint32(blockSize) - 4)
-        return fail(Malformed, tr("the string's %1 bytes exceed the block of %2")
-                                   .arg(byteCount).arg(blockSize));
-    if (byteCount % 2 != 0)
-        return fail(Malformed, tr("the string has an odd byte count, %1").arg(byteCount));
-    if (quint32(blockSize) != 4 + byteCount)
-        return fail(Malformed, tr("the block size %1 does not match a string of %2 bytes")
-                                   .arg(blockSize).arg(byteCount));
-    if (available < expectedBytes)
-        return;
-
-    QString saying;
-    in.startTransaction();
-    in >> blockSize >> saying;
-    if (!in.commitTransaction())
-        return fail(Malformed, tr("the string cannot be read"));
     // Only what is already here is looked at: the buffer holds at most one
-    // byte beyond the largest frame, so no count is given.
-    if (available > expectedBytes && !trailingBytesAllowed)
-        return fail(Malformed, tr("more bytes follow the frame"));
+    // byte beyond the largest frame.
+    const QByteArray bytes = socket->peek(socket->bytesAvailable());
+    const FrameReader::Result frame = FrameReader::read(bytes, trailingBytesAllowed);
+    expectedBytes = frame.expectedBytes;
+    switch (frame.status) {
+    case FrameReader::Incomplete:
+        return;
+    case FrameReader::Malformed:
+        textReply = FrameReader::textLine(bytes);
+        return fail(textReply.isNull() ? Malformed : OtherProtocol, frame.reason);
+    case FrameReader::Complete:
+        break;
+    }
     finish();
-    emit fetched(saying);
+    emit fetched(frame.saying);
 }
 
 void SayingFetch::streamEnded()
@@ -178,11 +145,17 @@ void SayingFetch::streamEnded()
     readFrame();
     if (state != Reading)
         return;
-    const qint64 received = socket->bytesAvailable();
-    if (socket->error() == QAbstractSocket::RemoteHostClosedError
-        || socket->error() == QAbstractSocket::UnknownSocketError)
-        fail(ClosedEarly, tr("the connection closed after %1 of %2 bytes")
-                              .arg(received).arg(expectedBytes));
+    const QByteArray bytes = socket->peek(socket->bytesAvailable());
+    const qint64 received = bytes.size();
+    const QString closed = tr("the connection closed after %1 of %2 bytes").arg(received).arg(expectedBytes);
+    textReply = FrameReader::textLine(bytes);
+    if (!textReply.isNull())
+        fail(OtherProtocol, closed);
+    else if (resetWatch.wasReset())
+        fail(Reset, tr("the connection was reset after %1 of %2 bytes").arg(received).arg(expectedBytes));
+    else if (socket->error() == QAbstractSocket::RemoteHostClosedError
+             || socket->error() == QAbstractSocket::UnknownSocketError)
+        fail(ClosedEarly, closed);
     else
         fail(ClosedEarly, tr("the connection was lost after %1 of %2 bytes: %3")
                               .arg(received).arg(expectedBytes).arg(socket->errorString()));
@@ -221,6 +194,7 @@ void SayingFetch::finish()
 {
     state = Done;
     timer.stop();
+    resetWatch.release();
     if (lookupId != -1) {
         QHostInfo::abortHostLookup(lookupId);
         lookupId = -1;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "resetwatch.h"
+
 class QHostInfo;
 class QTcpSocket;
 
@@ -30,7 +32,9 @@ public:
         ConnectTimedOut,
         FrameTimedOut,  // connected, but no whole frame in time
         ClosedEarly,    // the stream ended inside the frame
+        Reset,          // the peer reset the connection inside the frame
         Malformed,      // a whole frame that holds no saying
+        OtherProtocol,  // a reply of plain text: not a Motlet server
     };
     Q_ENUM(Failure)
 
@@ -45,6 +49,8 @@ public:
     void start(const QString &host, quint16 port, int timeoutMs);
     void abort();
     bool isRunning() const { return state != Idle && state != Done; }
+    // The first line of a reply that is plain text, after OtherProtocol.
+    QString replyText() const { return textReply; }
 
 signals:
     void fetched(const QString &saying);
@@ -73,6 +79,8 @@ private:
     qint64 expectedBytes = 2;
     QList<QHostAddress> addresses;
     QPointer<QTcpSocket> socket;
+    ResetWatch resetWatch;
+    QString textReply;
     QTimer timer;
 };
 
