@@ -12,4 +12,6 @@ cd "${BUILD_DIR:-build}"
 if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
     export LC_ALL=C.UTF-8
 fi
-ctest --output-on-failure -j"$(nproc)"
+# A build without the suites (their libraries missing) fails here rather
+# than pass with nothing run.
+ctest --output-on-failure --no-tests=error -j"$(nproc)"
