@@ -12,7 +12,16 @@
 # here and what they depend on: the compiler, CMake, the toolkit's
 # development files and the plugins the windows load, and the tools each
 # purpose names; never the packages these merely recommend.
+# The terminal shows what is installed in a line or two; apt's own output
+# goes to a log, which a failure names.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib.sh"
+log=$root/${BUILD_DIR:-build}/logs/install-deps.log
+# How long to wait for another apt or dpkg (an upgrade at boot, say) to
+# release the package system's lock before giving up.
+lockWait=${MOTLET_APT_LOCK_WAIT:-600}
+aptLocks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock /var/cache/apt/archives/lock)
 
 purpose=${1:-build}
 # The window's tests: an X server and its test extension, a Wayland
@@ -58,10 +67,21 @@ installMissing() {
         echo "$0: need root or sudo to install: ${missing[*]}" >&2
         exit 1
     fi
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    waitForLocks "$lockWait" "${aptLocks[@]}" || exit 1
+    # A password, if sudo asks for one, is asked before the output goes to
+    # the log.
+    [[ ${#sudo[@]} -eq 0 ]] || sudo -v
+    logged "$log" "Installing ${#missing[@]} packages and what they need: ${missing[*]}" \
+        aptInstall "${missing[@]}" || exit 1
+    sed -n 's/.* \([0-9]\+\) newly installed.*/Installed \1 packages./p' "$log" | tail -n 1
 }
+# sudo clears the environment: the front end goes through as env's
+# argument. apt itself waits a while for a lock taken meanwhile.
+aptInstall() {
+    local apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout="$lockWait")
+    "${apt[@]}" update && "${apt[@]}" install -y --no-install-recommends "$@"
+}
+rm -f "$log"
 installMissing "${packages[@]}"
 
 # The SVG image-format and icon-engine plugins, which read the icons, came
