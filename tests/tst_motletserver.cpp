@@ -279,8 +279,13 @@ void tst_MotletServer::listenFailureExitsWithOne()
     server.start();
     QVERIFY(server.waitForStarted());
 
-    const xcb_window_t box = x.waitForWindow("Motlet Server", 10000);
-    if (!box && server.state() == QProcess::NotRunning && server.exitCode() >= 97)
+    // The wait runs the event loop, so that the child's exit is seen if it
+    // could not make its namespace.
+    xcb_window_t box = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((box = x.findWindow("Motlet Server"))
+                                     || server.state() == QProcess::NotRunning,
+                             10000);
+    if (!box && server.exitCode() >= 97)
         QSKIP("this machine does not let the test make a network namespace");
     QVERIFY(box);
     // The empty dialog is never shown.
