@@ -1,32 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "descriptorbudget.h"
 #include "desktopstart.h"
+#include "exposurewait.h"
 #include "paintpools.h"
 #include "server.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTime>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-// The window's first paint takes a drawing buffer that it shares with the
-// display server (and some releases more): only once the window is shown
-// on the screen is it known what the program holds for good.
-void waitUntilExposed(QWidget *window)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (window->isVisible() && window->windowHandle() && !window->windowHandle()->isExposed()
-           && waited.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QCoreApplication::processEvents();
-}
 
 int tooFewDescriptors()
 {
@@ -63,9 +48,12 @@ int main(int argc, char *argv[])
     if (DescriptorBudget::allows(DescriptorBudget::firstPaintNeeds + DescriptorBudget::themeIconNeeds))
         desktop.useThemeIcon();
     std::srand(QTime(0, 0, 0).secsTo(QTime::currentTime()));
-    // A server that accepts clients and can answer none would be worse than
+    // The window's first paint takes a drawing buffer that it shares with
+    // the display server (and some releases more): only once the window is
+    // on the screen is it known what the program holds for good, and a
+    // server that accepts clients and can answer none would be worse than
     // none.
-    waitUntilExposed(&server);
+    waitUntilExposed(&server, 2000);
     // A window closed while it came up (Esc, Quit, the close button) has
     // been closed for good: exec() would only show it again.
     if (!server.isVisible())

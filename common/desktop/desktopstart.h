@@ -2,10 +2,13 @@
 #ifndef DESKTOPSTART_H
 #define DESKTOPSTART_H
 
-// A window program's start on a desktop, around the construction of the
-// application object: the names that tie its window to its menu entry and
-// icon, the icon itself, and, when no display can be opened, one plain line
-// on stderr and exit status 1 instead of the toolkit's abort.
+#include "startmessages.h"
+
+// A window program's start on a desktop, in the order it must go around
+// the construction of the application object: the names that tie its
+// window to its menu entry and icon, the toolkit's messages held until a
+// display has opened (StartMessages), and the program's icon, built in
+// and then the theme's (ProgramIcon).
 class DesktopStart
 {
 public:
@@ -18,15 +21,20 @@ public:
     DesktopStart(const DesktopStart &) = delete;
     DesktopStart &operator=(const DesktopStart &) = delete;
 
-    // Once the application object exists.
+    // Once the application object exists: the held messages go out, and
+    // the window shows the built-in icon from the first.
     void finish();
     // Once the window has been shown, before its first paint (which takes
     // the change to the display): the icon theme's icon for the program,
-    // where the theme has one, replaces the one built in. Finding it means
-    // reading the theme's index, which can take longer than the rest of the
-    // start (tens of milliseconds on some releases), so the window is not
-    // kept from the screen for it.
+    // where the theme has one, replaces the one built in. Reading the
+    // theme's index can take longer than the rest of the start, so the
+    // window is not kept from the screen for it; the memory that reading
+    // took goes back to the system.
     void useThemeIcon();
+
+private:
+    StartMessages messages;
+    const char *desktopFileName;
 };
 
 #endif // DESKTOPSTART_H
