@@ -3,6 +3,7 @@
 #include "qsayings.h"
 #include "refusedport.h"
 #include "server.h"
+#include "shownwindow.h"
 #include "testwarnings.h"
 #include "wireformat.h"
 
@@ -177,8 +178,7 @@ void tst_ClientWindow::init()
     found = Client::Search();
     makeClient();
     client->setTimeout(800);
-    client->show();
-    QVERIFY(QTest::qWaitForWindowExposed(client.get()));
+    QVERIFY(TestSupport::showExposed(client.get()));
 }
 
 // A new window, which looks for servers in `found` rather than on the

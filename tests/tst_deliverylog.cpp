@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "deliverylog.h"
 #include "paintcounter.h"
+#include "shownwindow.h"
 #include "testwarnings.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -119,8 +120,7 @@ void tst_DeliveryLog::init()
     TestSupport::failOnUnexpectedWarnings();
     log = std::make_unique<DeliveryLog>();
     log->resize(400, 300);
-    log->show();
-    QVERIFY(QTest::qWaitForWindowExposed(log.get()));
+    QVERIFY(TestSupport::showExposed(log.get()));
 }
 
 void tst_DeliveryLog::cleanup()

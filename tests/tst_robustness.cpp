@@ -7,6 +7,7 @@
 #include "procinfo.h"
 #include "qsayings.h"
 #include "server.h"
+#include "shownwindow.h"
 #include "testwarnings.h"
 
 #include <QApplication>
@@ -115,8 +116,7 @@ void tst_Robustness::init()
     TestSupport::failOnUnexpectedWarnings();
     server = std::make_unique<Server>();
     QVERIFY(server->isListening());
-    server->show();
-    QVERIFY(QTest::qWaitForWindowExposed(server.get()));
+    QVERIFY(TestSupport::showExposed(server.get()));
 }
 
 void tst_Robustness::cleanup()

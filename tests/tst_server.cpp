@@ -6,6 +6,7 @@
 #include "listener.h"
 #include "procinfo.h"
 #include "qsayings.h"
+#include "shownwindow.h"
 #include "testwarnings.h"
 
 #include <QApplication>
@@ -164,8 +165,7 @@ void tst_Server::init()
     TestSupport::failOnUnexpectedWarnings();
     server = std::make_unique<Server>();
     QVERIFY(server->isListening());
-    server->show();
-    QVERIFY(QTest::qWaitForWindowExposed(server.get()));
+    QVERIFY(TestSupport::showExposed(server.get()));
 }
 
 void tst_Server::cleanup()
