@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh fuzz
 build=${BUILD_DIR:-build-fuzz}
 seconds=${MOTLET_FUZZ_SECONDS:-40}
-all=(fuzz_escape)
+all=(fuzz_escape fuzz_frame fuzz_arguments fuzz_proc)
 targets=("${@:-${all[@]}}")
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOTLET_FUZZ=ON \
     -DBUILD_TESTING=OFF -DMOTLET_BUILD_TOOLS=OFF ${MOTLET_QT_MAJOR:+-DMOTLET_QT_MAJOR=$MOTLET_QT_MAJOR} >/dev/null

@@ -28,17 +28,21 @@ bool splitHostAndPort(const QString &text, QString *host, QString *port)
 
 bool isHostLike(const QString &text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || text.size() > 253 + 2)
         return false;
-    if (QHostAddress().setAddress(withoutBrackets(text)))
-        return true;
-    if (text.size() > 253)
-        return false;
+    // Addresses add colons, brackets and a scope after %; the address
+    // parser would take spaces around one, and any text as its scope.
+    bool nameOnly = true;
     for (const QChar c : text) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.'))
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.'))
+            continue;
+        if (c != QLatin1Char(':') && c != QLatin1Char('[') && c != QLatin1Char(']') && c != QLatin1Char('%'))
             return false;
+        nameOnly = false;
     }
-    return true;
+    if (!nameOnly)
+        return QHostAddress().setAddress(withoutBrackets(text));
+    return text.size() <= 253;
 }
 
 bool isAllDigits(const QString &text)

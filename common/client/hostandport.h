@@ -17,9 +17,9 @@ QString withoutBrackets(const QString &host);
 bool splitHostAndPort(const QString &text, QString *host, QString *port);
 
 // Whether text can name a host: an IPv4 or IPv6 address (with or without
-// brackets), or a name of letters, digits, hyphens, underscores and dots,
-// 253 characters at most. Spaces, slashes, quotes and the like are never
-// part of one.
+// brackets, with a scope of letters and digits), or a name of letters,
+// digits, hyphens, underscores and dots, 253 characters at most. Spaces,
+// slashes, quotes and the like are never part of one.
 bool isHostLike(const QString &text);
 
 // Whether text is made of decimal digits alone, as a port is.

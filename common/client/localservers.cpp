@@ -19,19 +19,19 @@ namespace {
 // The name the kernel gives the server's processes (at most 15 bytes).
 const QByteArray serverCommand = "motlet-server";
 
-#ifdef Q_OS_LINUX
-// The inodes of the user's listening TCP sockets in one table, with their
-// ports. Each line after the heading reads "sl local rem st ... uid
-// timeout inode ...", the local address as hex "ADDRESS:PORT".
-void readListeningSockets(const QString &path, uint uid, QHash<quint64, quint16> *ports)
+// The socket tables' state of a listening socket.
+constexpr char listenState[] = "0A";
+
+} // namespace
+
+QHash<quint64, quint16> listeningSockets(const QByteArray &table, uint uid)
 {
-    QFile table(path);
-    if (!table.open(QIODevice::ReadOnly))
-        return;
-    table.readLine();
-    constexpr char listenState[] = "0A";
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+    // Each line after the heading reads "sl local rem st ... uid timeout
+    // inode ...", the local address as hex "ADDRESS:PORT".
+    QHash<quint64, quint16> ports;
+    const QList<QByteArray> lines = table.split('\n');
+    for (int i = 1; i < int(lines.size()); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
         if (fields.size() < 10 || fields.at(3) != listenState)
             continue;
         bool uidOk = false;
@@ -40,16 +40,25 @@ void readListeningSockets(const QString &path, uint uid, QHash<quint64, quint16>
             continue;
         const quint64 inode = fields.at(9).toULongLong(&inodeOk);
         const QByteArray &local = fields.at(1);
-        const int colon = local.lastIndexOf(':');
+        const int colon = int(local.lastIndexOf(':'));
         bool portOk = false;
         const uint port = local.mid(colon + 1).toUInt(&portOk, 16);
         if (inodeOk && inode != 0 && colon > 0 && portOk && port > 0 && port <= 0xffff)
-            ports->insert(inode, quint16(port));
+            ports.insert(inode, quint16(port));
     }
+    return ports;
 }
-#endif
 
-} // namespace
+quint64 socketInode(const QByteArray &link)
+{
+    // "socket:[INODE]", a name that is no path.
+    const QByteArray prefix = "socket:[";
+    if (!link.startsWith(prefix) || !link.endsWith(']'))
+        return 0;
+    bool ok = false;
+    const quint64 inode = link.mid(prefix.size(), link.size() - prefix.size() - 1).toULongLong(&ok);
+    return ok ? inode : 0;
+}
 
 bool isSupported()
 {
@@ -66,13 +75,18 @@ QList<Server> find(const QString &procRoot)
 #ifdef Q_OS_LINUX
     const uint uid = uint(::getuid());
     QHash<quint64, quint16> ports;
-    readListeningSockets(procRoot + QStringLiteral("/net/tcp"), uid, &ports);
-    readListeningSockets(procRoot + QStringLiteral("/net/tcp6"), uid, &ports);
+    for (const QString &table : { QStringLiteral("/net/tcp"), QStringLiteral("/net/tcp6") }) {
+        QFile file(procRoot + table);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QHash<quint64, quint16> found = listeningSockets(file.readAll(), uid);
+        for (auto socket = found.cbegin(); socket != found.cend(); ++socket)
+            ports.insert(socket.key(), socket.value());
+    }
     if (ports.isEmpty())
         return servers;
 
     const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    const QString socketPrefix = QStringLiteral("socket:[");
     for (const QString &entry : entries) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
@@ -84,8 +98,8 @@ QList<Server> find(const QString &procRoot)
             continue;
         const QString fdDir = processDir + QStringLiteral("/fd");
         QList<quint16> found;
-        // A socket's descriptor is a link to "socket:[INODE]", a name that
-        // is no path: it is read as the system gives it.
+        // A socket's descriptor is a link to a name that is no path: it is
+        // read as the system gives it.
         const QStringList fds = QDir(fdDir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &fd : fds) {
             char link[64];
@@ -93,14 +107,8 @@ QList<Server> find(const QString &procRoot)
                                               link, sizeof(link));
             if (length <= 0 || size_t(length) >= sizeof(link))
                 continue;
-            const QString name = QString::fromLatin1(link, int(length));
-            if (!name.startsWith(socketPrefix) || !name.endsWith(QLatin1Char(']')))
-                continue;
-            bool inodeOk = false;
-            const quint64 inode = name.mid(socketPrefix.size(), name.size() - socketPrefix.size() - 1)
-                                      .toULongLong(&inodeOk);
-            const auto port = ports.constFind(inode);
-            if (inodeOk && port != ports.constEnd() && !found.contains(*port))
+            const auto port = ports.constFind(socketInode(QByteArray(link, int(length))));
+            if (port != ports.constEnd() && !found.contains(*port))
                 found << *port;
         }
         std::sort(found.begin(), found.end());

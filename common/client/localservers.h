@@ -2,6 +2,8 @@
 #ifndef LOCALSERVERS_H
 #define LOCALSERVERS_H
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -25,6 +27,13 @@ bool isSupported();
 // The servers found under procRoot (the process file system; another root
 // serves the tests), ordered by process and port.
 QList<Server> find(const QString &procRoot = QStringLiteral("/proc"));
+
+// The readers of the tables' text, for find() and the fuzz target: the
+// inodes of uid's listening sockets in a table of net/tcp's form, with
+// their ports; and the inode a descriptor's link names, or 0 if it names
+// no socket.
+QHash<quint64, quint16> listeningSockets(const QByteArray &table, uint uid);
+quint64 socketInode(const QByteArray &link);
 
 } // namespace LocalServers
 
