@@ -2,12 +2,15 @@
 #ifndef DESCRIPTORBUDGET_H
 #define DESCRIPTORBUDGET_H
 
-// How many descriptors accepting may take, and what a failed accept()
-// means. A new descriptor always gets the lowest free number, and only
-// numbers below the process's soft limit can be had: so a client may be
-// accepted while the lowest free number lies below the ceiling, which
-// leaves the numbers above it to the rest of the program (a menu's icons,
-// a plugin it loads, a drawing buffer shared with the display server).
+// How the process's descriptors are shared out: what the program needs to
+// start, and once it runs, how many accepting may take. Plain arithmetic
+// on numbers the caller reads from the system (DescriptorProbe).
+//
+// A new descriptor always gets the lowest free number, and only numbers
+// below the process's soft limit can be had: so a client may be accepted
+// while the lowest free number lies below the ceiling, which leaves the
+// numbers above it to the rest of the program (a menu's icons, a plugin it
+// loads, a drawing buffer shared with the display server).
 //
 // The reserve is counted from what the program holds without its clients
 // (the lowest free number while no client's descriptor is open), and
@@ -18,14 +21,41 @@
 class DescriptorBudget
 {
 public:
-    enum class Failure {
-        NextClient,     // this client is lost; the next may be accepted at once
-        NoneWaiting,    // nobody is waiting any more
-        OutOfResources, // try again once descriptors or memory come back
-        Fatal           // the listening socket itself is broken
-    };
-
     static constexpr int wantedReserve = 8;
+
+    // The least limit the program starts under, with the standard three
+    // descriptors open. What the toolkit takes to start with a window (the
+    // display connection, its threads' event loops, the session and
+    // accessibility buses, fonts, plugins) differs with the platform, the
+    // release and the desktop, and under too few it aborts, crashes or
+    // hangs before it can say anything; a round number well above the
+    // most it was seen to need is asked for before the toolkit starts.
+    static constexpr int leastLimit = 32;
+    // Free descriptors that stand for leastLimit when the standard three
+    // are open.
+    static constexpr int leastFree = leastLimit - 3;
+    // Whether the program may start with this many descriptors free.
+    static constexpr bool canStart(int freeDescriptors) { return freeDescriptors >= leastFree; }
+    // The limit that would leave leastFree descriptors free, where this
+    // many are free under this limit: leastLimit unless the program
+    // inherited descriptors beyond the standard three.
+    static constexpr int limitNeeded(int limit, int freeDescriptors)
+    {
+        return limit - freeDescriptors + leastFree;
+    }
+
+    // What the window's first paint may take at once under X, beyond what
+    // the program holds once listening: the descriptor the display server
+    // sends back for the shared drawing buffer (given back once attached),
+    // and on Qt 5.15.15 the buffer's own, which it keeps. Without them the
+    // paint waits for ever for the display server's reply, and the window
+    // never shows.
+    static constexpr int firstPaintNeeds = 2;
+    // What looking up the icon theme's icon for the window may take: the
+    // theme's cache, which stays open, and a file read at a time (the
+    // theme's index, a plugin's description). Short of them the toolkit
+    // warns of each file it cannot open.
+    static constexpr int themeIconNeeds = 2;
 
     // Counts the reserve from this many descriptors held: the lowest free
     // number while no client's descriptor is open.
@@ -40,39 +70,8 @@ public:
     {
         return lowestFreeDescriptor >= 0 && lowestFreeDescriptor < ceiling(limit);
     }
-    // Whether the next client's descriptor would lie below the ceiling, now.
-    bool hasRoomNow() const { return hasRoom(lowestFree(), currentLimit()); }
-
-    // Whether this many more descriptors can be had under the limit now,
-    // counting only numbers that are really free.
-    static bool allows(int count);
-    // What the toolkit takes to start with a window, beyond the standard
-    // three: the display connection, the event loops of its threads, the
-    // accessibility bus, the files it reads as it starts. Under less it
-    // aborts, or cannot reach the display.
-    static constexpr int toolkitNeeds = 7;
-    // What the window's first paint may take at once under X, beyond what
-    // the program holds once listening: the descriptor the display server
-    // sends back for the shared drawing buffer (given back once attached),
-    // and on Qt 5.15.15 the buffer's own, which it keeps. Without them the
-    // paint waits for ever for the display server's reply, and the window
-    // never shows.
-    static constexpr int firstPaintNeeds = 2;
-    // What looking up the icon theme's icon for the window may take: the
-    // theme's cache, which stays open, and a file read at a time (the
-    // theme's index, a plugin's description). Short of them the toolkit
-    // warns of each file it cannot open.
-    static constexpr int themeIconNeeds = 2;
-
-    // The soft limit, or a number no descriptor reaches where there is none.
-    static int currentLimit();
-    // The number the next descriptor would get, which only a probe tells;
-    // -1 when none is free.
-    static int lowestFree();
-    static Failure classify(int error);
 
 private:
-    static int duplicateAny();
     int held = 0;
 };
 

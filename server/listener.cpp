@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "listener.h"
+#include "acceptfailure.h"
+#include "descriptorprobe.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -135,7 +137,7 @@ bool Listener::listen(Address address, quint16 port)
     paused = false;
     waitingForDescriptors = false;
     lastAccepted = -1;
-    descriptors.start(DescriptorBudget::lowestFree());
+    descriptors.start(DescriptorProbe::lowestFree());
     notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &Listener::acceptPending);
     return true;
@@ -175,7 +177,7 @@ void Listener::updateNotifier()
 void Listener::acceptPending()
 {
     // Read at every wake-up: the limit can change while the program runs.
-    const int limit = DescriptorBudget::currentLimit();
+    const int limit = DescriptorProbe::currentLimit();
     const QPointer<Listener> self(this);
     for (int i = 0; i < acceptsPerWakeUp; ++i) {
         if (pending.size() >= maxPending) {
@@ -191,7 +193,7 @@ void Listener::acceptPending()
         if (nearTheCeiling(limit)) {
             // One probe serves both: with no client's descriptor open, the
             // lowest free number is also what the program holds.
-            const int lowest = DescriptorBudget::lowestFree();
+            const int lowest = DescriptorProbe::lowestFree();
             countHeldDescriptors(lowest);
             if (!descriptors.hasRoom(lowest, limit)) {
                 waitForDescriptors();
@@ -201,15 +203,15 @@ void Listener::acceptPending()
         Client accepted;
         int error = 0;
         if (!acceptOne(&accepted, &error)) {
-            switch (DescriptorBudget::classify(error)) {
-            case DescriptorBudget::Failure::NextClient:
+            switch (AcceptFailure::classify(error)) {
+            case AcceptFailure::Kind::NextClient:
                 continue;
-            case DescriptorBudget::Failure::NoneWaiting:
+            case AcceptFailure::Kind::NoneWaiting:
                 return;
-            case DescriptorBudget::Failure::OutOfResources:
+            case AcceptFailure::Kind::OutOfResources:
                 waitForDescriptors();
                 return;
-            case DescriptorBudget::Failure::Fatal:
+            case AcceptFailure::Kind::Fatal:
                 // Accepting pauses until resumeAccepting().
                 paused = true;
                 updateNotifier();
@@ -426,8 +428,8 @@ void Listener::retryAfterWaiting()
     if (!waitingForDescriptors)
         return;
 #ifdef Q_OS_UNIX
-    countHeldDescriptors(DescriptorBudget::lowestFree());
-    if (!descriptors.hasRoomNow())
+    countHeldDescriptors(DescriptorProbe::lowestFree());
+    if (!descriptors.hasRoom(DescriptorProbe::lowestFree(), DescriptorProbe::currentLimit()))
         return; // the timer keeps running
 #endif
     retryTimer.stop();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "descriptorbudget.h"
+#include "descriptorprobe.h"
 #include "desktopstart.h"
 #include "exposurewait.h"
 #include "paintpools.h"
@@ -15,8 +16,11 @@ namespace {
 
 int tooFewDescriptors()
 {
-    std::fprintf(stderr, "motlet-server: too few descriptors are allowed (limit %d); raise it with ulimit -n\n",
-                 DescriptorBudget::currentLimit());
+    const int limit = DescriptorProbe::currentLimit();
+    std::fprintf(stderr,
+                 "motlet-server: too few descriptors are allowed (limit %d, at least %d needed); "
+                 "raise it with ulimit -n\n",
+                 limit, DescriptorBudget::limitNeeded(limit, DescriptorProbe::countFree(limit)));
     return 1;
 }
 
@@ -24,9 +28,10 @@ int tooFewDescriptors()
 
 int main(int argc, char *argv[])
 {
-    // Under a limit too low for the toolkit it would abort, or say that it
-    // cannot reach the display.
-    if (!DescriptorBudget::allows(DescriptorBudget::toolkitNeeds))
+    // Each client takes a descriptor, and under a limit too low for the
+    // toolkit it would abort, crash or hang as it starts.
+    DescriptorProbe::raiseLimit();
+    if (!DescriptorBudget::canStart(DescriptorProbe::countFree(DescriptorBudget::leastFree)))
         return tooFewDescriptors();
     DesktopStart desktop("motlet-server", "net.motlet.MotletServer",
                          "to serve without a window, run QT_QPA_PLATFORM=offscreen motlet-server");
@@ -39,13 +44,13 @@ int main(int argc, char *argv[])
     // instead of showing an empty window.
     if (!server.isListening())
         return 1;
-    if (!DescriptorBudget::allows(DescriptorBudget::firstPaintNeeds))
+    if (!DescriptorProbe::allows(DescriptorBudget::firstPaintNeeds))
         return tooFewDescriptors();
     server.show();
     // While the display server maps the window; the first paint takes the
     // new icon to it. Where that would leave the paint too few
     // descriptors, the built-in icon stays.
-    if (DescriptorBudget::allows(DescriptorBudget::firstPaintNeeds + DescriptorBudget::themeIconNeeds))
+    if (DescriptorProbe::allows(DescriptorBudget::firstPaintNeeds + DescriptorBudget::themeIconNeeds))
         desktop.useThemeIcon();
     std::srand(QTime(0, 0, 0).secsTo(QTime::currentTime()));
     // The window's first paint takes a drawing buffer that it shares with
@@ -58,7 +63,7 @@ int main(int argc, char *argv[])
     // been closed for good: exec() would only show it again.
     if (!server.isVisible())
         return server.result();
-    if (!DescriptorBudget::allows(1))
+    if (!DescriptorProbe::allows(1))
         return tooFewDescriptors();
     return server.exec();
 }

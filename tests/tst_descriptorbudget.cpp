@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "acceptfailure.h"
 #include "descriptorbudget.h"
+#include "descriptorprobe.h"
 #include "testwarnings.h"
 
 #include <QTest>
@@ -9,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class tst_DescriptorBudget : public QObject
@@ -20,10 +23,14 @@ private slots:
 
     void room_data();
     void room();
+    void start_data();
+    void start();
     void failures_data();
     void failures();
     void probeAndLimitFollowTheProcess();
     void allowsCountsOnlyFreeNumbers();
+    void limitIsRaisedToTheHardOne_data();
+    void limitIsRaisedToTheHardOne();
 };
 
 void tst_DescriptorBudget::init()
@@ -74,7 +81,36 @@ void tst_DescriptorBudget::room()
     QVERIFY(!budget.hasRoom(-1, limit));
 }
 
-using Failure = DescriptorBudget::Failure;
+void tst_DescriptorBudget::start_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("free");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<int>("needed");
+
+    // With the standard three open, the least limit and no less; more
+    // inherited descriptors ask for a higher limit by as many.
+    const int least = DescriptorBudget::leastLimit;
+    QTest::newRow("none free") << 3 << 0 << false << least;
+    QTest::newRow("1 below the least") << least - 1 << least - 4 << false << least;
+    QTest::newRow("the least") << least << least - 3 << true << least;
+    QTest::newRow("above the least") << 1024 << 1021 << true << least;
+    QTest::newRow("the least, 10 inherited") << least << least - 13 << false << least + 10;
+    QTest::newRow("10 inherited, enough") << least + 10 << least - 3 << true << least + 10;
+}
+
+void tst_DescriptorBudget::start()
+{
+    QFETCH(int, limit);
+    QFETCH(int, free);
+    QFETCH(bool, starts);
+    QFETCH(int, needed);
+
+    QCOMPARE(DescriptorBudget::canStart(free), starts);
+    QCOMPARE(DescriptorBudget::limitNeeded(limit, free), needed);
+}
+
+using Failure = AcceptFailure::Kind;
 Q_DECLARE_METATYPE(Failure)
 
 void tst_DescriptorBudget::failures_data()
@@ -109,14 +145,14 @@ void tst_DescriptorBudget::failures()
     QFETCH(int, error);
     QFETCH(Failure, failure);
 
-    QCOMPARE(DescriptorBudget::classify(error), failure);
+    QCOMPARE(AcceptFailure::classify(error), failure);
 }
 
 void tst_DescriptorBudget::probeAndLimitFollowTheProcess()
 {
     rlimit saved = {};
     QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowest = DescriptorBudget::lowestFree();
+    const int lowest = DescriptorProbe::lowestFree();
     QVERIFY(lowest >= 0);
 
     // The probe names the number the next descriptor gets, and leaves it
@@ -124,23 +160,23 @@ void tst_DescriptorBudget::probeAndLimitFollowTheProcess()
     int ends[2];
     QCOMPARE(::pipe(ends), 0);
     QCOMPARE(ends[0], lowest);
-    QVERIFY(DescriptorBudget::lowestFree() > ends[1]);
+    QVERIFY(DescriptorProbe::lowestFree() > ends[1]);
     ::close(ends[0]);
-    QCOMPARE(DescriptorBudget::lowestFree(), lowest);
+    QCOMPARE(DescriptorProbe::lowestFree(), lowest);
 
     // The limit is read anew; with every number below it taken, none is
     // free.
     rlimit tight = saved;
     tight.rlim_cur = rlim_t(ends[1] + 1);
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    QCOMPARE(DescriptorBudget::currentLimit(), ends[1] + 1);
-    const int probe = DescriptorBudget::lowestFree();
+    QCOMPARE(DescriptorProbe::currentLimit(), ends[1] + 1);
+    const int probe = DescriptorProbe::lowestFree();
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
     ::close(ends[1]);
     QCOMPARE(probe, lowest);
     tight.rlim_cur = rlim_t(lowest);
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const int none = DescriptorBudget::lowestFree();
+    const int none = DescriptorProbe::lowestFree();
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
     QCOMPARE(none, -1);
 }
@@ -152,22 +188,55 @@ void tst_DescriptorBudget::allowsCountsOnlyFreeNumbers()
     // three, though the lowest free number is where it was.
     rlimit saved = {};
     QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowest = DescriptorBudget::lowestFree();
+    const int lowest = DescriptorProbe::lowestFree();
     QVERIFY(lowest >= 0);
     const int top = ::fcntl(0, F_DUPFD_CLOEXEC, lowest + 2);
     QCOMPARE(top, lowest + 2);
     rlimit tight = saved;
     tight.rlim_cur = rlim_t(lowest + 3);
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const bool two = DescriptorBudget::allows(2);
-    const bool three = DescriptorBudget::allows(3);
-    const int lowestAfter = DescriptorBudget::lowestFree();
+    const bool two = DescriptorProbe::allows(2);
+    const bool three = DescriptorProbe::allows(3);
+    const int free = DescriptorProbe::countFree(10);
+    const int lowestAfter = DescriptorProbe::lowestFree();
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
     ::close(top);
     QVERIFY(two);
     QVERIFY(!three);
+    QCOMPARE(free, 2);
     // What was taken to count is given back.
     QCOMPARE(lowestAfter, lowest);
+}
+
+void tst_DescriptorBudget::limitIsRaisedToTheHardOne_data()
+{
+    QTest::addColumn<int>("soft");
+    QTest::addColumn<int>("hard");
+
+    QTest::newRow("below the hard one") << 40 << 200;
+    QTest::newRow("at the hard one") << 64 << 64;
+}
+
+void tst_DescriptorBudget::limitIsRaisedToTheHardOne()
+{
+    QFETCH(int, soft);
+    QFETCH(int, hard);
+
+    // A hard limit once lowered cannot be raised again: the test runs in a
+    // child of its own.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const rlimit tight = { rlim_t(soft), rlim_t(hard) };
+        if (::setrlimit(RLIMIT_NOFILE, &tight) != 0)
+            ::_exit(2);
+        const int raised = DescriptorProbe::raiseLimit();
+        ::_exit(raised == hard && DescriptorProbe::currentLimit() == hard ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_DescriptorBudget)

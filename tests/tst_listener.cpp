@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "descriptorprobe.h"
 #include "listener.h"
 #include "procinfo.h"
 #include "testwarnings.h"
@@ -410,19 +411,19 @@ void tst_Listener::closeEndsQueuedClients()
     // Clients accepted but never taken: closing the listener ends their
     // connections and gives their descriptors back.
     QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
-    const int lowestFree = DescriptorBudget::lowestFree();
+    const int lowestFree = DescriptorProbe::lowestFree();
     QSignalSpy newClient(listener.get(), &Listener::newClient);
     for (int i = 0; i < 3; ++i)
         clients.push_back(connectRaw(listener->serverPort()));
     QTRY_COMPARE(newClient.size(), 3);
-    QVERIFY(DescriptorBudget::lowestFree() > lowestFree);
+    QVERIFY(DescriptorProbe::lowestFree() > lowestFree);
     listener->close();
     QVERIFY(!listener->isListening());
     QVERIFY(!listener->hasPendingClients());
     for (int fd : clients)
         QVERIFY(endsWithoutData(fd, 5000));
     // The listening socket went as well.
-    QCOMPARE(DescriptorBudget::lowestFree(), lowestFree - 1);
+    QCOMPARE(DescriptorProbe::lowestFree(), lowestFree - 1);
 }
 
 void tst_Listener::closeEndsAcceptingWithoutSpinning()
@@ -468,13 +469,13 @@ void tst_Listener::servesWithinTheBudget()
     listener->setRetryInterval(20000);
     QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
     // Counted from what the process holds once listening.
-    QCOMPARE(listener->budget().heldAtStart(), DescriptorBudget::lowestFree());
+    QCOMPARE(listener->budget().heldAtStart(), DescriptorProbe::lowestFree());
     const int total = 10;
     listener->pauseAccepting();
     for (int i = 0; i < total; ++i)
         clients.push_back(connectRaw(listener->serverPort()));
     // The clients' own ends are this process's too.
-    const int start = DescriptorBudget::lowestFree();
+    const int start = DescriptorProbe::lowestFree();
     listener->budget().start(start);
     QVERIFY(setDescriptorLimit(start + spare));
 
@@ -484,7 +485,7 @@ void tst_Listener::servesWithinTheBudget()
     QTest::qWait(200);
     QCOMPARE(newClient.size(), held);
     // What is left stays free for the rest of the program.
-    QCOMPARE(DescriptorBudget::lowestFree(), held < spare ? start + held : -1);
+    QCOMPARE(DescriptorProbe::lowestFree(), held < spare ? start + held : -1);
 
     // A client that goes gives its descriptor to the next.
     for (int served = held; served < total; ++served) {
@@ -522,7 +523,7 @@ void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
     // is served below it.
     listener->setRetryInterval(20000);
     QVERIFY(listener->listen(Listener::Address::LoopbackIPv4));
-    const int start = DescriptorBudget::lowestFree();
+    const int start = DescriptorProbe::lowestFree();
     listener->budget().start(start);
     const int limit = start + 200;
     QVERIFY(setDescriptorLimit(limit));
@@ -545,7 +546,7 @@ void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
     for (int i = 0; i < 2; ++i)
         clients.push_back(connectRaw(listener->serverPort()));
     std::vector<int> others;
-    while (DescriptorBudget::lowestFree() < ceiling)
+    while (DescriptorProbe::lowestFree() < ceiling)
         others.push_back(::fcntl(0, F_DUPFD_CLOEXEC, 0));
     listener->resumeAccepting();
     QTRY_COMPARE(taken, 3);
@@ -557,7 +558,7 @@ void tst_Listener::descriptorsOpenedMeanwhileAreSeen()
     // one is free, not at the retry.
     listener->pauseAccepting();
     clients.push_back(connectRaw(listener->serverPort()));
-    while (DescriptorBudget::lowestFree() >= 0)
+    while (DescriptorProbe::lowestFree() >= 0)
         others.push_back(::fcntl(0, F_DUPFD_CLOEXEC, 0));
     listener->resumeAccepting();
     QTest::qWait(200);

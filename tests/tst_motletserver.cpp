@@ -60,6 +60,7 @@ private slots:
 
     void tooFewDescriptorsSayWhy_data();
     void tooFewDescriptorsSayWhy();
+    void lowSoftLimitIsRaised();
     void servesAtEveryLimit_data();
     void servesAtEveryLimit();
     void paintingNeedsNoNewDescriptors();
@@ -755,35 +756,38 @@ int settledDescriptorCount(qint64 pid)
 void tst_MotletServer::tooFewDescriptorsSayWhy_data()
 {
     QTest::addColumn<int>("free");
+    QTest::addColumn<int>("hardFree");
 
-    // Free descriptors under the limit, below what the toolkit needs to
-    // start: with the standard three open, it could not reach the display
-    // under a limit of 4, and GLib aborted under 8.
-    QTest::newRow("1 free") << 1;
-    QTest::newRow("5 free") << 5;
-    // Enough for the toolkit and the listening socket, but the window's
-    // first paint would take the last ones: with Qt 5.15.15 it then waits
-    // for ever for the display server, and the window never shows.
-    QTest::newRow("7 free") << 7;
+    // Free descriptors under the soft and the hard limit, below what the
+    // program starts with: with the standard three open, the toolkit could
+    // not reach the display under a limit of 4, GLib aborted under 8, and
+    // on Wayland plugins crashed up to 15; a soft limit is raised to the
+    // hard one first.
+    QTest::newRow("1 free") << 1 << 1;
+    QTest::newRow("5 free") << 5 << 5;
+    QTest::newRow("13 free") << 13 << 13;
+    QTest::newRow("1 short") << 28 << 28;
+    QTest::newRow("1 short of the hard limit") << 5 << 28;
 }
 
 void tst_MotletServer::tooFewDescriptorsSayWhy()
 {
     QFETCH(int, free);
+    QFETCH(int, hardFree);
 
-    // Counted from the lowest free descriptor: the test may be run with
-    // more than the standard three open.
+    // The standard three open and nothing else inherited, as from a
+    // shell: the test may be run with more open.
     PreparedProcess server;
     prepare(server);
     Ending ending(server);
-    server.setPreparation([free] {
+    server.setPreparation([free, hardFree] {
         Ending::diesWithTheTest();
-        // The lowest descriptor free once the program runs: those closed on
-        // exec are free then.
-        int lowest = 0;
-        for (int flags; (flags = ::fcntl(lowest, F_GETFD)) >= 0 && !(flags & FD_CLOEXEC);)
-            ++lowest;
-        const rlimit tight = { rlim_t(lowest + free), rlim_t(lowest + free) };
+        for (int fd = 3; fd < 1024; ++fd) {
+            const int flags = ::fcntl(fd, F_GETFD);
+            if (flags >= 0 && !(flags & FD_CLOEXEC))
+                ::close(fd);
+        }
+        const rlimit tight = { rlim_t(3 + free), rlim_t(3 + hardFree) };
         ::setrlimit(RLIMIT_NOFILE, &tight);
     });
     server.start();
@@ -792,8 +796,37 @@ void tst_MotletServer::tooFewDescriptorsSayWhy()
     QCOMPARE(server.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(server.readAllStandardError());
     static const QRegularExpression line(QStringLiteral(
-        "^motlet-server: too few descriptors are allowed \\(limit [0-9]+\\); raise it with ulimit -n\n$"));
-    QVERIFY2(line.match(err).hasMatch(), qPrintable(err));
+        "^motlet-server: too few descriptors are allowed \\(limit ([0-9]+), at least ([0-9]+) needed\\); "
+        "raise it with ulimit -n\n$"));
+    const QRegularExpressionMatch match = line.match(err);
+    QVERIFY2(match.hasMatch(), qPrintable(err));
+    // The limit it ran under, raised to the hard one, and the one that
+    // would do.
+    QCOMPARE(match.captured(1).toInt(), 3 + hardFree);
+    QCOMPARE(match.captured(2).toInt(), 32);
+}
+
+void tst_MotletServer::lowSoftLimitIsRaised()
+{
+    // A soft limit too low to start under, and a hard one that allows
+    // enough: the program takes what the hard one allows, and serves.
+    PreparedProcess server;
+    prepare(server);
+    Ending ending(server);
+    server.setPreparation([] {
+        Ending::diesWithTheTest();
+        const rlimit low = { 10, 4096 };
+        ::setrlimit(RLIMIT_NOFILE, &low);
+    });
+    xcb_window_t window = 0;
+    quint16 port = 0;
+    QVERIFY(startWindow(server, &window, &port));
+    QVERIFY(sayingIndexOf(fetch(port)) >= 0);
+    rlimit limit = {};
+    QCOMPARE(prlimit(pid_t(server.processId()), RLIMIT_NOFILE, nullptr, &limit), 0);
+    QCOMPARE(limit.rlim_cur, rlim_t(4096));
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
 }
 
 void tst_MotletServer::servesAtEveryLimit_data()

@@ -2,6 +2,7 @@
 #include "server.h"
 #include "delivery.h"
 #include "descriptorbudget.h"
+#include "descriptorprobe.h"
 #include "fetch.h"
 #include "listener.h"
 #include "procinfo.h"
@@ -819,7 +820,7 @@ void tst_Server::descriptorGivenBackServesTheNextAtOnce()
         QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
     }
     sendLimit = 1;
-    const int lowestFree = DescriptorBudget::lowestFree();
+    const int lowestFree = DescriptorProbe::lowestFree();
     listener->budget().start(lowestFree);
     rlimit saved;
     QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
