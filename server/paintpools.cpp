@@ -5,36 +5,48 @@
 #include <QList>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QVersionNumber>
+#include <QtGlobal>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #  include <dlfcn.h>
 #endif
 
 namespace {
 
-// The GUI module's pool has no public accessor. Its private one is looked
-// up by name, as each release names it, so that a release without it
-// (before Qt 6.8) or one that renames it still runs; the test of the
+// The GUI module's pool has no public accessor, and its private one is
+// looked up at run time. A symbol's name says nothing of what the function
+// returns, so it is called only on the releases it was checked on, with
+// the version tag it had there: on any other release (before Qt 6.8 the
+// global pool is the only one) the pool is left alone, and the test of the
 // program's threads and descriptors under a flood fails on a release that
-// paints with a pool not found here.
+// paints with a pool not held here.
 QThreadPool *guiPool()
 {
-#ifdef Q_OS_UNIX
-    using Accessor = QThreadPool *(*)();
-    static const char *const names[] = {
-        "_ZN22QGuiApplicationPrivate15qtGuiThreadPoolEv", // from Qt 6.9
-        "_ZN18QThreadPoolPrivate13qtGuiInstanceEv",       // Qt 6.8
+#if defined(Q_OS_LINUX) && defined(__GLIBC__) && QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    struct Accessor
+    {
+        int minor; // of Qt 6, as the library that runs says
+        const char *name;
     };
-    for (const char *name : names) {
-        if (void *symbol = ::dlsym(RTLD_DEFAULT, name))
-            return reinterpret_cast<Accessor>(symbol)();
+    static const Accessor accessors[] = {
+        { 8, "_ZN18QThreadPoolPrivate13qtGuiInstanceEv" },
+        { 11, "_ZN22QGuiApplicationPrivate15qtGuiThreadPoolEv" },
+    };
+    const QVersionNumber running = QVersionNumber::fromString(QLatin1String(qVersion()));
+    if (running.majorVersion() != 6)
+        return nullptr;
+    for (const Accessor &accessor : accessors) {
+        if (running.minorVersion() != accessor.minor)
+            continue;
+        if (void *symbol = ::dlvsym(RTLD_DEFAULT, accessor.name, "Qt_6_PRIVATE_API"))
+            return reinterpret_cast<QThreadPool *(*)()>(symbol)();
     }
 #endif
     return nullptr;
 }
 
 } // namespace
-
 void PaintPools::holdThreads()
 {
     QList<QThreadPool *> pools{ QThreadPool::globalInstance() };
