@@ -12,6 +12,9 @@ cd "${BUILD_DIR:-build}"
 if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
     export LC_ALL=C.UTF-8
 fi
+# install-deps.sh test installs the Wayland compositor and plugin: the
+# Wayland tests fail rather than skip when they are missing.
+export MOTLET_REQUIRE_WAYLAND=1
 # A build without the suites (their libraries missing) fails here rather
 # than pass with nothing run.
 ctest --output-on-failure --no-tests=error -j"$(nproc)"
