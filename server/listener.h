@@ -105,6 +105,7 @@ private:
     bool nearTheCeiling(int limit) const;
     void waitForDescriptors();
     void retryAfterWaiting();
+    bool hasRoomNow();
     void countHeldDescriptors(int lowestFree);
     void updateNotifier();
     void closePending();
