@@ -77,6 +77,7 @@ Server::Server(QWidget *parent)
     addAction(quitAction);
     delivery = new Delivery(this);
     connect(tcpServer, &Listener::newClient, this, &Server::doEcho);
+    connect(tcpServer, &Listener::acceptFailed, this, &Server::listenAgain);
     connect(delivery, &Delivery::descriptorFreed, tcpServer, &Listener::descriptorFreed);
 
     QHBoxLayout *buttonLayout = new QHBoxLayout;
@@ -129,4 +130,22 @@ void Server::doEcho()
     if (delivery->deliver(client.descriptor, frame) != Delivery::HandedToWriter)
         tcpServer->descriptorFreed();
     history->appendDelivery(client.peerPort);
+}
+
+// The listening socket is broken (another process can shut it down, for
+// one): a new one on the same port keeps the port that the window shows
+// and clients know. Where the system no longer allows that port, the
+// window says that the server has stopped, and why, instead of that it
+// runs.
+void Server::listenAgain()
+{
+    const quint16 port = tcpServer->serverPort();
+    const QString acceptError = tcpServer->errorString();
+    if (tcpServer->listen(Listener::Address::AnyIPv4, port))
+        return;
+    statusLabel->setText(tr("The server has stopped accepting clients on port %1: %2.\n"
+                            "Listening on it again failed: %3.")
+                             .arg(port)
+                             .arg(acceptError, tcpServer->errorString()));
+    statusLabel->setAccessibleDescription(statusLabel->text());
 }

@@ -29,6 +29,7 @@ public:
 
 private slots:
     void doEcho();
+    void listenAgain();
 
 private:
     static QByteArray frameFor(const QString &motlet);

@@ -61,6 +61,23 @@ int clientSendingDuringTheAnswer = -1;
 // takes nothing.
 bool fillTheConnection = false;
 
+// The descriptor of this process's socket that listens on the port; -1
+// if there is none.
+int listeningDescriptor(quint16 port)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        sockaddr_in local = {};
+        socklen_t localSize = sizeof(local);
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening
+            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localSize) == 0
+            && local.sin_family == AF_INET && ntohs(local.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 // Stands in for the C library's send() in this program, the server's code
@@ -142,6 +159,8 @@ private slots:
     void twoServersGetTheirOwnPorts();
 
     void listenFailureIsReported();
+    void brokenListeningSocket_data();
+    void brokenListeningSocket();
     void descriptorGivenBackServesTheNextAtOnce();
 
 private:
@@ -798,6 +817,59 @@ void tst_Server::listenFailureIsReported()
     for (QWidget *widget : widgetsBefore)
         left.removeOne(widget);
     QCOMPARE(left, QWidgetList{ &failed });
+}
+
+void tst_Server::brokenListeningSocket_data()
+{
+    QTest::addColumn<bool>("portTaken");
+
+    QTest::newRow("port free") << false;
+    // By another program, between the break and the server's next look.
+    QTest::newRow("port taken") << true;
+}
+
+void tst_Server::brokenListeningSocket()
+{
+    QFETCH(bool, portTaken);
+
+    // Shut down as another process could do to it, through a copy of the
+    // descriptor: clients are then refused while the socket stays open.
+    QLabel *status = server->findChild<QLabel *>();
+    const QString running = status->text();
+    const quint16 listenedOn = port();
+    const int listening = listeningDescriptor(listenedOn);
+    QVERIFY(listening >= 0);
+    QCOMPARE(::shutdown(listening, SHUT_RDWR), 0);
+    int taker = -1;
+    if (portTaken) {
+        taker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(listenedOn);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(taker, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        QCOMPARE(::listen(taker, 1), 0);
+    }
+    // A client wakes the broken socket's watch, and is refused.
+    QTcpSocket refused;
+    refused.connectToHost(QHostAddress::LocalHost, listenedOn);
+    if (portTaken) {
+        const QString stopped = QStringLiteral("The server has stopped accepting clients on port %1: "
+                                               "Invalid argument.\nListening on it again failed: "
+                                               "The bound address is already in use.")
+                                    .arg(listenedOn);
+        QTRY_COMPARE(status->text(), stopped);
+        QCOMPARE(status->accessibleDescription(), stopped);
+        QVERIFY(!server->isListening());
+        ::close(taker);
+    } else {
+        QTRY_VERIFY(listeningDescriptor(listenedOn) >= 0);
+        QCOMPARE(port(), listenedOn);
+        QCOMPARE(status->text(), running);
+        // The new socket is watched as the first was.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(sayingIndexOf(fetch()) >= 0);
+    }
 }
 
 void tst_Server::descriptorGivenBackServesTheNextAtOnce()
