@@ -21,6 +21,19 @@ scripts/install-deps.sh package
 build=${BUILD_DIR:-build-package}
 fail() { echo "package.sh: $*" >&2; exit 1; }
 
+# CPack stamps every file and member of a package with SOURCE_DATE_EPOCH
+# where it is set, and with the time of the build where not; the toolkit's
+# resource compiler writes each file's time into the program, or the one
+# QT_RCC_SOURCE_DATE_OVERRIDE gives. Taken from the commit (in sources
+# without git, from the changelog), the one time makes two builds of the
+# same sources give the same bytes, wherever and whenever they run. (The
+# compiler's paths are the sources' own, as dpkg-buildflags maps them.)
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+        SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l dist/changelog.Debian -STimestamp)
+fi
+export SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
+
 # The flags a Debian package is built with, every hardening feature on
 # (stack protector, _FORTIFY_SOURCE, relro, -z now, PIE). CMake reads no
 # CPPFLAGS, so they go in with the compiler's flags. Build type None adds
