@@ -4,20 +4,28 @@
 # that release would: in a minimal system made afresh with debootstrap from
 # the archive this machine uses, with nothing installed but what the
 # project's scripts install themselves.
-#   .ci/chroot.sh SUITE COMMAND
-# SUITE is a Debian suite (trixie, sid, ...); COMMAND, one or more lines,
-# is run by bash as root in a copy of the working tree at /src/motlet, and
-# fails at the first line that fails. The system lives in
+#   .ci/chroot.sh [--user] SUITE COMMAND
+# SUITE is a Debian suite (bookworm, trixie, sid, ...); COMMAND, one or more
+# lines, is run by bash in a copy of the working tree at /src/motlet, and
+# fails at the first line that fails. It runs as root, or with --user as
+# the user "newcomer", who owns the copy and may use sudo without a
+# password (sudo installed for it first, as root). The system lives in
 # $MOTLET_CHROOT_DIR/SUITE (default /var/tmp/motlet-chroots/SUITE), and is
 # made again on every run: one that a killed run left behind, mounts and
 # all, is taken down first. It is removed after a run that succeeded and
 # kept for a look after one that failed.
-# A machine that cannot make a chroot at all (not root, or not allowed to
-# mount) gets one line saying so, and the run counts as passed; any other
-# failure fails.
+# A machine that cannot make a chroot at all (not root, not allowed to
+# mount, or with no Debian archive in its apt sources) gets one line saying
+# so, and the run counts as passed; any other failure fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[[ $# -eq 2 ]] || { echo "usage: $0 SUITE COMMAND" >&2; exit 2; }
+source scripts/lib.sh
+asUser=0
+if [[ ${1:-} == --user ]]; then
+    asUser=1
+    shift
+fi
+[[ $# -eq 2 ]] || { echo "usage: $0 [--user] SUITE COMMAND" >&2; exit 2; }
 suite=$1
 command=$2
 me=${0##*/}
@@ -65,14 +73,9 @@ takeDown() {
 }
 takeDown
 
-# The archive the machine's own packages come from (deb822 or one-line
-# sources), else Debian's.
-mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-if [[ -z $mirror ]]; then
-    mirror=$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; ++i) if ($i ~ /:\/\//) { print $i; exit } }' \
-             /etc/apt/sources.list 2>/dev/null || true)
-fi
-mirror=${mirror:-http://deb.debian.org/debian}
+# The archive the machine's own packages come from, and no other.
+mirror=$(aptMirror)
+[[ -n $mirror ]] || skip "this machine's apt sources name no Debian archive to make it from"
 
 if ! command -v debootstrap >/dev/null; then
     apt-get update -qq
@@ -101,6 +104,8 @@ if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$log" 2>&1 9>&-;
 fi
 rm -f "$log"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# sudo looks the machine's name up.
+cp /etc/hosts "$root/etc/hosts"
 # Packages start no services here: a daemon left running would hold the
 # mounts.
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
@@ -125,7 +130,21 @@ mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 mount --bind /dev/shm "$root/dev/shm"
 
-echo "$me: running on Debian $suite: $command"
-chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 TERM=dumb /bin/bash -e -o pipefail -c "cd /src/motlet
+inRoot=(chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+        LANG=C.UTF-8 TERM=dumb)
+home=/root
+if ((asUser)); then
+    echo "$me: making the user newcomer, with sudo"
+    "${inRoot[@]}" /bin/bash -e -o pipefail -c '
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends sudo >/dev/null
+useradd --create-home --shell /bin/bash newcomer
+echo "newcomer ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/newcomer
+chmod 440 /etc/sudoers.d/newcomer
+chown -R newcomer: /src/motlet' 9>&-
+    inRoot=(chroot --userspec=newcomer:newcomer "${inRoot[@]:1}" USER=newcomer LOGNAME=newcomer)
+    home=/home/newcomer
+fi
+echo "$me: running on Debian $suite as ${home##*/}: $command"
+"${inRoot[@]}" HOME=$home /bin/bash -e -o pipefail -c "cd /src/motlet
 $command" 9>&-

@@ -102,3 +102,21 @@ startXvfb() {
     chmod 700 "$XDG_RUNTIME_DIR"
     export XDG_RUNTIME_DIR
 }
+
+# The Debian archive this machine's apt takes its packages from: the first
+# that its sources (deb822 or one-line, under ROOT, default /) name, not
+# counting the security archive; nothing where they name none.
+aptMirror() { # [root]
+    aptSourceUris "${1:-}" 2>/dev/null | head -n 1
+}
+aptSourceUris() { # root
+    local root=$1 file
+    for file in "$root"/etc/apt/sources.list.d/*.sources; do
+        [[ -f $file ]] || continue
+        awk 'tolower($1) == "uris:" { for (i = 2; i <= NF; ++i) if ($i !~ /security/) print $i }' "$file"
+    done
+    for file in "$root"/etc/apt/sources.list "$root"/etc/apt/sources.list.d/*.list; do
+        [[ -f $file ]] || continue
+        awk '$1 == "deb" { for (i = 2; i <= NF; ++i) if ($i ~ /:\/\//) { if ($i !~ /security/) print $i; break } }' "$file"
+    done
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks the scripts' helpers that look at the kernel's tables: the wait for
-# the package system's lock (with a lock of its own on a scratch file, held
-# as dpkg and apt hold theirs), and the port a process listens on.
+# Checks the scripts' helpers that look at the system: the wait for the
+# package system's lock (with a lock of its own on a scratch file, held as
+# dpkg and apt hold theirs), the port a process listens on, and the mirror
+# that apt's sources name.
 set -euo pipefail
 sourceDir=$(cd "$(dirname "$0")/.." && pwd)
 source "$sourceDir/scripts/lib.sh"
@@ -61,5 +62,26 @@ time.sleep(30)' "$family")
     read -r port <&$fd
     [[ $(listeningPort "$pid" 20) == "$port" ]] || fail "listeningPort did not find port $port ($family)"
     kill "$pid"
+done
+# The mirror a minimal system is made from: only what the machine's own
+# sources name, the security archive aside, and nothing where they name none.
+# Each case: the expected mirror, then the files of the sources, "name:text".
+mirrorCases=(
+    "http://mirror.example/debian|sources.list.d/debian.sources:Types: deb\nURIs: http://security.example/debian-security\nSuites: bookworm-security\n\nTypes: deb\nURIs: http://mirror.example/debian\nSuites: bookworm"
+    "http://mirror.example/debian|sources.list:# deb http://commented.example/debian bookworm main\ndeb http://security.example/debian-security bookworm-security main\ndeb [signed-by=/k.gpg] http://mirror.example/debian bookworm main"
+    "http://local.example/debian|sources.list.d/local.list:deb http://local.example/debian bookworm main"
+    "|sources.list:deb http://security.example/debian-security bookworm-security main"
+    "|"
+)
+for case in "${mirrorCases[@]}"; do
+    expected=${case%%|*}
+    sources=${case#*|}
+    fake=$(mktemp -d -p "$scratch")
+    mkdir -p "$fake/etc/apt/sources.list.d"
+    if [[ -n $sources ]]; then
+        printf '%b\n' "${sources#*:}" >"$fake/etc/apt/${sources%%:*}"
+    fi
+    [[ $(aptMirror "$fake") == "$expected" ]] ||
+        fail "aptMirror gave '$(aptMirror "$fake")' instead of '$expected' for ${sources:-no sources}"
 done
 echo "PASS"
