@@ -71,7 +71,7 @@ installMissing() {
     # A password, if sudo asks for one, is asked before the output goes to
     # the log.
     [[ ${#sudo[@]} -eq 0 ]] || sudo -v
-    logged "$log" "Installing ${#missing[@]} packages and what they need: ${missing[*]}" \
+    logged "${log#"$PWD"/}" "Installing ${#missing[@]} packages and what they need: ${missing[*]}" \
         aptInstall "${missing[@]}" || exit 1
     sed -n 's/.* \([0-9]\+\) newly installed.*/Installed \1 packages./p' "$log" | tail -n 1
 }
