@@ -71,9 +71,10 @@ installMissing() {
     # A password, if sudo asks for one, is asked before the output goes to
     # the log.
     [[ ${#sudo[@]} -eq 0 ]] || sudo -v
-    logged "${log#"$PWD"/}" "Installing ${#missing[@]} packages and what they need: ${missing[*]}" \
-        aptInstall "${missing[@]}" || exit 1
-    sed -n 's/.* \([0-9]\+\) newly installed.*/Installed \1 packages./p' "$log" | tail -n 1
+    local what="${#missing[@]} packages and what they need"
+    ((${#missing[@]} > 1)) || what="1 package and what it needs"
+    logged "${log#"$PWD"/}" "Installing $what: ${missing[*]}" aptInstall "${missing[@]}" || exit 1
+    sed -n 's/.* \([0-9]\+\) newly installed.*/Packages installed, in all: \1./p' "$log" | tail -n 1
 }
 # sudo clears the environment: the front end goes through as env's
 # argument. apt itself waits a while for a lock taken meanwhile.
