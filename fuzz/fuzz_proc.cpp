@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The readers of the system's socket tables and descriptor links, on any
-// text: the input up to its first NUL is a table, the rest a link.
+// The readers of the system's socket tables, descriptor links and stat
+// files, on any text: the input up to its first NUL is a table (and a stat
+// file), the rest a link.
 
 #include "localservers.h"
 
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort();
         }
     }
+    if (LocalServers::startTicks(table) < -1 || LocalServers::bootTime(table) < -1)
+        std::abort();
     const quint64 inode = LocalServers::socketInode(link);
     if (inode != 0 && (!link.startsWith("socket:[") || !link.endsWith(']')))
         std::abort();

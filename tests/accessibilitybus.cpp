@@ -84,6 +84,7 @@ QString python()
 
 AccessibilityBus::~AccessibilityBus()
 {
+    stopRecording();
     stopGroup(launcher.get());
     stopGroup(sessionBus.get());
 }
@@ -214,4 +215,47 @@ QList<AccessibilityBus::Node> AccessibilityBus::tree(const QString &application,
         nodes << node;
     }
     return nodes;
+}
+
+bool AccessibilityBus::startRecording(const QString &application, QString *error)
+{
+    if (!launcher && !startLauncher(error))
+        return false;
+    recorder.reset(new QProcess);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    recorder->setProcessEnvironment(environment);
+    recorder->start(python(), { QStringLiteral(MOTLET_TESTS_DIR "/atspi_events.py"), application });
+    recorder->waitForStarted();
+    QElapsedTimer waited;
+    waited.start();
+    while (!recorder->canReadLine() && waited.elapsed() < 10000 && recorder->state() == QProcess::Running)
+        recorder->waitForReadyRead(int(10000 - waited.elapsed()));
+    const QByteArray first = recorder->readLine().trimmed();
+    if (first != "ready") {
+        *error = QStringLiteral("atspi_events.py did not start (%1, %2 ms): %3")
+                     .arg(QString::fromUtf8(first)).arg(waited.elapsed())
+                     .arg(QString::fromLocal8Bit(recorder->readAllStandardError()));
+        stopRecording();
+        return false;
+    }
+    return true;
+}
+
+QStringList AccessibilityBus::stopRecording()
+{
+    QStringList events;
+    if (!recorder)
+        return events;
+    recorder->terminate();
+    if (!recorder->waitForFinished(5000)) {
+        recorder->kill();
+        recorder->waitForFinished();
+    }
+    for (const QByteArray &line : recorder->readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            events << QString::fromUtf8(line);
+    }
+    recorder.reset();
+    return events;
 }

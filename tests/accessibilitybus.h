@@ -38,11 +38,18 @@ public:
     // What the bus shows of the application, or nothing if it is not there.
     QList<Node> tree(const QString &application, QString *error);
 
+    // The events a screen reader is given by the application, from the
+    // start of a recording to its stop: one line each, tab-separated:
+    // type, first detail, role, name and text (atspi_events.py).
+    bool startRecording(const QString &application, QString *error);
+    QStringList stopRecording();
+
 private:
     bool startLauncher(QString *error);
 
     std::unique_ptr<QProcess> sessionBus;
     std::unique_ptr<QProcess> launcher;
+    std::unique_ptr<QProcess> recorder;
     QString address;
     QElapsedTimer programStarted;
     // The launcher keeps its socket here, not in the user's home.

@@ -9,17 +9,24 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListView>
+#include <QAbstractItemView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -63,6 +70,14 @@ QList<QByteArray> bytewise(const QByteArray &bytes)
     for (char c : bytes)
         pieces << QByteArray(1, c);
     return pieces;
+}
+
+// Whether text is expected, with TIME standing for a time of day.
+bool matchesWithTime(const QString &text, const QString &expected)
+{
+    QString pattern = QRegularExpression::escape(expected);
+    pattern.replace(QStringLiteral("TIME"), QStringLiteral("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
 }
 
 } // namespace
@@ -142,6 +157,12 @@ private slots:
     void findsRunningServers_data();
     void findsRunningServers();
     void picksOneOfSeveralServers();
+    void hostRules_data();
+    void hostRules();
+    void recentHostsLeaveTheFieldAlone();
+    void unwritableSettingsAreTold();
+    void aSmallWindowIsNotRestored();
+    void outcomeIsHeard();
 
 private:
     void makeClient();
@@ -153,7 +174,7 @@ private:
     std::unique_ptr<Client> client;
     // What the window finds when it looks for servers on this machine.
     Client::Search found;
-    QComboBox *host = nullptr;
+    QLineEdit *host = nullptr;
     QLineEdit *port = nullptr;
     QPlainTextEdit *saying = nullptr;
     QPushButton *findButton = nullptr;
@@ -186,7 +207,7 @@ void tst_ClientWindow::init()
 void tst_ClientWindow::makeClient()
 {
     client.reset(new Client(nullptr, [this] { return found; }));
-    host = client->findChild<QComboBox *>(QStringLiteral("host"));
+    host = client->findChild<QLineEdit *>(QStringLiteral("host"));
     port = client->findChild<QLineEdit *>(QStringLiteral("port"));
     saying = client->findChild<QPlainTextEdit *>(QStringLiteral("saying"));
     findButton = client->findChild<QPushButton *>(QStringLiteral("find"));
@@ -202,7 +223,7 @@ void tst_ClientWindow::cleanup()
 
 void tst_ClientWindow::startFetch(const QString &hostName, quint16 portNumber)
 {
-    host->setCurrentText(hostName);
+    host->setText(hostName);
     port->setText(QString::number(portNumber));
     QVERIFY(fetchButton->isEnabled());
     QTest::mouseClick(fetchButton, Qt::LeftButton);
@@ -228,12 +249,13 @@ QList<QMessageBox *> tst_ClientWindow::messageBoxes() const
 void tst_ClientWindow::fakeServers_data()
 {
     QTest::addColumn<Script>("script");
-    QTest::addColumn<QString>("status");  // after the fetch; empty: unchanged
+    QTest::addColumn<QString>("status");  // the saying shown, if one comes
     QTest::addColumn<QString>("message"); // the one message box, or none
 
     const QString mail = QStringLiteral("You might have mail.");
     const QByteArray good = frameOf(mail);
-    const QString before = QStringLiteral("BEFORE");
+    // A failure leaves no older saying in view: the message takes its place.
+    const QString before;
     const QString malformed = QStringLiteral("The server at 127.0.0.1 port PORT did not send a saying: "
                                              "its reply is malformed (%1).");
     const QString timedOut = QStringLiteral("The server at 127.0.0.1 port PORT sent no whole saying "
@@ -333,7 +355,8 @@ void tst_ClientWindow::fakeServers()
 
     // Anything late would show up within this time.
     QTest::qWait(message.isEmpty() ? 100 : 400);
-    QCOMPARE(saying->toPlainText(), status);
+    message.replace(QStringLiteral("PORT"), portText);
+    QCOMPARE(saying->toPlainText(), message.isEmpty() ? status : message);
     const QList<QMessageBox *> boxes = messageBoxes();
     if (message.isEmpty()) {
         QCOMPARE(boxes.size(), 0);
@@ -341,7 +364,7 @@ void tst_ClientWindow::fakeServers()
     }
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first()->windowTitle(), QStringLiteral("Motlet Client"));
-    QCOMPARE(boxes.first()->text(), QString(message).replace(QStringLiteral("PORT"), portText));
+    QCOMPARE(boxes.first()->text(), message);
     QCOMPARE(boxes.first()->textFormat(), Qt::PlainText);
     // Dismissed, it leaves the window ready for the next fetch.
     QTest::keyClick(boxes.first(), Qt::Key_Escape);
@@ -374,7 +397,9 @@ void tst_ClientWindow::refusedPort()
     QVERIFY(refused.isValid());
     const quint16 closedPort = refused.port();
     if (remembered) {
+        // Where the window cannot look for servers, it keeps the port.
         QSettings().setValue(QStringLiteral("port"), closedPort);
+        found.supported = false;
         makeClient();
         client->show();
         QCOMPARE(port->text(), QString::number(closedPort));
@@ -396,7 +421,7 @@ void tst_ClientWindow::unknownHost()
     QTest::qWait(200);
     const QList<QMessageBox *> boxes = messageBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first()->text(), QStringLiteral("The host nowhere.invalid was not found. Check its name."));
+    QCOMPARE(boxes.first()->text(), QStringLiteral("The host \"nowhere.invalid\" was not found. Check its name."));
 }
 
 void tst_ClientWindow::defaultTimeLimit()
@@ -471,12 +496,14 @@ void tst_ClientWindow::sayingsFromTheRealServer()
 void tst_ClientWindow::titleAndFirstStatus()
 {
     QCOMPARE(client->windowTitle(), QStringLiteral("Motlet Client"));
-    QCOMPARE(host->currentText(), QStringLiteral("localhost"));
+    QCOMPARE(host->text(), QStringLiteral("localhost"));
     QCOMPARE(port->text(), QString());
     // Nothing is running here, and the window says so.
-    QCOMPARE(saying->toPlainText(), QStringLiteral("No Motlet Server of yours is running on this machine. "
-                                                   "Start it and press Find server, or type the host and "
-                                                   "the port a server's window shows."));
+    QVERIFY2(matchesWithTime(saying->toPlainText(),
+                             QStringLiteral("No Motlet Server of yours is running on this machine (looked at "
+                                            "TIME). Start it and press Find server, or type the host and the "
+                                            "port a server's window shows.")),
+             qPrintable(saying->toPlainText()));
     QVERIFY(!fetchButton->isEnabled());
     QVERIFY(fetchButton->isDefault());
     QVERIFY(!quitButton->isDefault());
@@ -488,16 +515,22 @@ void tst_ClientWindow::portRules_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("fetchEnabled");
+    QTest::addColumn<QString>("hint");
 
-    QTest::newRow("nothing") << QString() << QString() << false;
-    QTest::newRow("0") << "0" << "0" << false;
-    QTest::newRow("1") << "1" << "1" << true;
-    QTest::newRow("65535") << "65535" << "65535" << true;
-    QTest::newRow("65536") << "65536" << "65536" << false;
-    QTest::newRow("99999") << "99999" << "99999" << false;
-    QTest::newRow("a leading zero") << "080" << "080" << true;
-    QTest::newRow("six digits are not taken") << "123456" << "12345" << true;
-    QTest::newRow("letters and signs are not taken") << "+8a0 -" << "80" << true;
+    const QString notTaken = QStringLiteral("The port is a number from 1 to 65535 (or a text with one number in "
+                                            "it, such as the server's status line, or HOST:PORT): that was not "
+                                            "taken.");
+    const QString range = QStringLiteral("A port is a number from 1 to 65535: %1 is not one.");
+    QTest::newRow("nothing") << QString() << QString() << false << QString();
+    QTest::newRow("0") << "0" << "0" << false << range.arg(0);
+    QTest::newRow("1") << "1" << "1" << true << QString();
+    QTest::newRow("65535") << "65535" << "65535" << true << QString();
+    // Fetch is off, and the window says why.
+    QTest::newRow("65536") << "65536" << "65536" << false << range.arg(65536);
+    QTest::newRow("99999") << "99999" << "99999" << false << range.arg(99999);
+    QTest::newRow("a leading zero") << "080" << "080" << true << QString();
+    QTest::newRow("six digits are not taken") << "123456" << "12345" << true << notTaken;
+    QTest::newRow("letters and signs are dropped") << "+8a0 -" << "80" << true << QString();
 }
 
 void tst_ClientWindow::portRules()
@@ -505,11 +538,18 @@ void tst_ClientWindow::portRules()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(bool, fetchEnabled);
+    QFETCH(QString, hint);
 
     port->setFocus();
     QTest::keyClicks(port, typed);
     QCOMPARE(port->text(), shown);
     QCOMPARE(fetchButton->isEnabled(), fetchEnabled);
+    QLabel *hintLabel = client->findChild<QLabel *>(QStringLiteral("hint"));
+    QVERIFY(hintLabel);
+    QCOMPARE(hintLabel->text(), hint);
+    QCOMPARE(hintLabel->isVisible(), !hint.isEmpty());
+    // A reader hears it with the field.
+    QCOMPARE(port->accessibleDescription(), hint);
 }
 
 void tst_ClientWindow::returnFetchesOnlyWithAValidPort()
@@ -524,7 +564,7 @@ void tst_ClientWindow::returnFetchesOnlyWithAValidPort()
     QVERIFY(client->isVisible());
 
     port->clear();
-    host->setCurrentText(QStringLiteral("127.0.0.1"));
+    host->setText(QStringLiteral("127.0.0.1"));
     QTest::keyClicks(port, QString::number(server.serverPort()));
     QTest::keyClick(port, Qt::Key_Return);
     QVERIFY(waitUntilReady());
@@ -533,7 +573,7 @@ void tst_ClientWindow::returnFetchesOnlyWithAValidPort()
 
     // Return in the host field fetches as well.
     host->setFocus();
-    QTest::keyClick(host->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(host, Qt::Key_Return);
     QTRY_COMPARE(server.connections, 2);
     QVERIFY(waitUntilReady());
     QVERIFY(client->isVisible());
@@ -543,9 +583,9 @@ void tst_ClientWindow::noFetchWithoutAHost()
 {
     port->setText(QStringLiteral("4000"));
     QVERIFY(fetchButton->isEnabled());
-    host->setCurrentText(QStringLiteral("  "));
+    host->setText(QStringLiteral("  "));
     QVERIFY(!fetchButton->isEnabled());
-    host->setCurrentText(QStringLiteral("server.example"));
+    host->setText(QStringLiteral("server.example"));
     QVERIFY(fetchButton->isEnabled());
 }
 
@@ -556,11 +596,11 @@ void tst_ClientWindow::tabOrder()
     // The port has the focus at the start: it is what changes every time.
     QCOMPARE(QApplication::focusWidget(), port);
     host->setFocus();
-    const QList<QWidget *> order{ port, findButton, saying, fetchButton, quitButton, host->lineEdit() };
+    const QList<QWidget *> order{ port, findButton, saying, fetchButton, quitButton, host };
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus == next || (next == host->lineEdit() && focus == host),
+        QVERIFY2(focus == next || (next == host && focus == host),
                  qPrintable(focus ? focus->objectName() : QStringLiteral("none")));
     }
 }
@@ -642,14 +682,15 @@ void tst_ClientWindow::remembersTheLastSuccessfulFetch()
     QVERIFY(waitUntilReady());
 
     client.reset(new Client);
-    host = client->findChild<QComboBox *>(QStringLiteral("host"));
+    host = client->findChild<QLineEdit *>(QStringLiteral("host"));
     port = client->findChild<QLineEdit *>(QStringLiteral("port"));
-    QCOMPARE(host->currentText(), QStringLiteral("localhost"));
+    QCOMPARE(host->text(), QStringLiteral("localhost"));
     QCOMPARE(port->text(), QString::number(server.serverPort()));
-    QStringList offered;
-    for (int i = 0; i < host->count(); ++i)
-        offered << host->itemText(i);
-    QCOMPARE(offered, (QStringList{ QStringLiteral("localhost"), QStringLiteral("127.0.0.1") }));
+    // The recent hosts, the last first, come with the field's completion.
+    QVERIFY(host->completer());
+    auto *offered = qobject_cast<QStringListModel *>(host->completer()->model());
+    QVERIFY(offered);
+    QCOMPARE(offered->stringList(), (QStringList{ QStringLiteral("localhost"), QStringLiteral("127.0.0.1") }));
 }
 
 void tst_ClientWindow::editingDuringAFetchKeepsFetchOff()
@@ -659,7 +700,7 @@ void tst_ClientWindow::editingDuringAFetchKeepsFetchOff()
     // Fields changed while the fetch runs leave Fetch off until it ends.
     port->setText(QStringLiteral("4711"));
     QVERIFY(!fetchButton->isEnabled());
-    host->setCurrentText(QStringLiteral("localhost"));
+    host->setText(QStringLiteral("localhost"));
     QVERIFY(!fetchButton->isEnabled());
     QVERIFY(waitUntilReady());
     QCOMPARE(messageBoxes().size(), 1);
@@ -707,42 +748,57 @@ void tst_ClientWindow::pastedPort_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("host");
 
+    const QString localhost = QStringLiteral("localhost");
     QTest::newRow("the server's status line")
         << QStringLiteral("The server is running on port 40123.\nRun the Motlet Client example now.")
-        << QStringLiteral("40123");
-    QTest::newRow("a port in words") << QStringLiteral(" port: 8080 ") << QStringLiteral("8080");
-    QTest::newRow("digits only") << QStringLiteral("1234") << QStringLiteral("1234");
-    QTest::newRow("two numbers") << QStringLiteral("from 1 to 2") << QString();
-    QTest::newRow("no number") << QStringLiteral("port") << QString();
-    QTest::newRow("six digits") << QStringLiteral("port 123456") << QString();
+        << QStringLiteral("40123") << localhost;
+    QTest::newRow("a port in words") << QStringLiteral(" port: 8080 ") << QStringLiteral("8080") << localhost;
+    QTest::newRow("digits only") << QStringLiteral("1234") << QStringLiteral("1234") << localhost;
+    // HOST:PORT: the port here, the host in its own field.
+    QTest::newRow("HOST:PORT") << QStringLiteral("127.0.0.1:45975") << QStringLiteral("45975")
+                               << QStringLiteral("127.0.0.1");
+    QTest::newRow("[IPv6]:PORT") << QStringLiteral("[::1]:45975") << QStringLiteral("45975") << QStringLiteral("::1");
+    QTest::newRow("a name:PORT") << QStringLiteral(" server.example:7 ") << QStringLiteral("7")
+                                 << QStringLiteral("server.example");
+    QTest::newRow("two numbers") << QStringLiteral("from 1 to 2") << QString() << localhost;
+    QTest::newRow("no number") << QStringLiteral("port") << QString() << localhost;
+    QTest::newRow("six digits") << QStringLiteral("port 123456") << QString() << localhost;
+    QTest::newRow("a URL") << QStringLiteral("http://127.0.0.1:45975/") << QString() << localhost;
 }
 
 void tst_ClientWindow::pastedPort()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, shown);
+    QFETCH(QString, host);
 
     QApplication::clipboard()->setText(pasted);
     port->setFocus();
     QTest::keySequence(port, QKeySequence::Paste);
     QCOMPARE(port->text(), shown);
+    QCOMPARE(this->host->text(), host);
     QCOMPARE(fetchButton->isEnabled(), !shown.isEmpty());
+    // What was not taken is said.
+    QLabel *hintLabel = client->findChild<QLabel *>(QStringLiteral("hint"));
+    QVERIFY(hintLabel);
+    QCOMPARE(hintLabel->text().endsWith(QLatin1String("that was not taken.")), shown.isEmpty());
 }
 
 void tst_ClientWindow::mnemonicFetches()
 {
     FakeServer server({ Script{ { frameOf(QStringLiteral("By Alt+F.")) }, 0, true } });
     QVERIFY(QTest::qWaitForWindowActive(client.get()));
-    host->setCurrentText(QStringLiteral("127.0.0.1"));
+    host->setText(QStringLiteral("127.0.0.1"));
     port->setText(QString::number(server.serverPort()));
     host->setFocus();
-    QTest::keyClick(host->lineEdit(), Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(host, Qt::Key_F, Qt::AltModifier);
     QTRY_COMPARE(server.connections, 1);
     QVERIFY(waitUntilReady());
     QCOMPARE(saying->toPlainText(), QStringLiteral("By Alt+F."));
     // Alt+P goes to the port field through its label.
-    QTest::keyClick(host->lineEdit(), Qt::Key_P, Qt::AltModifier);
+    QTest::keyClick(host, Qt::Key_P, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), port);
 }
 
@@ -768,12 +824,15 @@ void tst_ClientWindow::findsRunningServers_data()
 
     const QString first = QStringLiteral("Start the Motlet Server, then type the port its window shows and "
                                          "press Fetch.");
-    const QString none = QStringLiteral("No Motlet Server of yours is running on this machine. Start it and "
-                                        "press Find server, or type the host and the port a server's window "
-                                        "shows.");
+    const QString none = QStringLiteral("No Motlet Server of yours is running on this machine (looked at "
+                                        "TIME). Start it and press Find server, or type the host and the "
+                                        "port a server's window shows.");
     const QString one = QStringLiteral("The Motlet Server running on this machine listens on port 40123: "
                                        "press Fetch.");
     QTest::newRow("none") << true << QList<int>() << QString() << QString() << none << true;
+    // A port remembered from before has nothing behind it: not offered.
+    QTest::newRow("none, a port remembered")
+        << true << QList<int>() << QStringLiteral("localhost") << QString() << none << true;
     QTest::newRow("one") << true << QList<int>{ 40123 } << QString() << QStringLiteral("40123") << one << true;
     QTest::newRow("one, the host remembered as 127.0.0.1")
         << true << QList<int>{ 40123 } << QStringLiteral("127.0.0.1") << QStringLiteral("40123") << one << true;
@@ -802,43 +861,214 @@ void tst_ClientWindow::findsRunningServers()
     }
     found.supported = supported;
     for (int p : ports)
-        found.servers << LocalServers::Server{ quint16(p), 100 + p };
+        found.servers << LocalServers::Server{ quint16(p), 100 + p, QDateTime() };
     makeClient();
     // It looks when it is shown.
     QCOMPARE(this->port->text(), rememberedHost.isEmpty() ? QString() : QStringLiteral("7"));
     client->show();
     QVERIFY(QTest::qWaitForWindowExposed(client.get()));
     QCOMPARE(this->port->text(), port);
-    QCOMPARE(saying->toPlainText(), text);
+    QVERIFY2(matchesWithTime(saying->toPlainText(), text), qPrintable(saying->toPlainText()));
     QCOMPARE(findButton->isVisible(), findShown);
-    QCOMPARE(host->currentText(), rememberedHost.isEmpty() || port.size() > 1 ? QStringLiteral("localhost")
+    QCOMPARE(host->text(), rememberedHost.isEmpty() || port.size() > 1 ? QStringLiteral("localhost")
                                                                                : rememberedHost);
 
+    // Looking again says that it did.
+    if (findShown && ports.isEmpty()) {
+        QTest::mouseClick(findButton, Qt::LeftButton);
+        QVERIFY2(matchesWithTime(saying->toPlainText(),
+                                 QStringLiteral("Looked again at TIME: no Motlet Server of yours is running on "
+                                                "this machine. Start it and press Find server, or type the host "
+                                                "and the port a server's window shows.")),
+                 qPrintable(saying->toPlainText()));
+    }
     // Looking again finds what runs now.
-    found = Client::Search{ true, { LocalServers::Server{ 50000, 9 } } };
+    found = Client::Search{ true, { LocalServers::Server{ 50000, 9, QDateTime() } } };
     if (findShown) {
         QTest::mouseClick(findButton, Qt::LeftButton);
         QCOMPARE(this->port->text(), QStringLiteral("50000"));
-        QCOMPARE(host->currentText(), QStringLiteral("localhost"));
+        QCOMPARE(host->text(), QStringLiteral("localhost"));
         QVERIFY(fetchButton->isEnabled());
     }
 }
 
 void tst_ClientWindow::picksOneOfSeveralServers()
 {
-    found.servers = { LocalServers::Server{ 40123, 11 }, LocalServers::Server{ 40124, 12 } };
+    FakeServer server({ Script{ { frameOf(QStringLiteral("Picked.")) }, 0, true } });
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-3600);
+    found.servers = { LocalServers::Server{ 40123, 11, QDateTime() },
+                      LocalServers::Server{ server.serverPort(), 12, started } };
     QTest::mouseClick(findButton, Qt::LeftButton);
     QInputDialog *picker = nullptr;
     QTRY_VERIFY((picker = client->findChild<QInputDialog *>(QStringLiteral("servers"))) && picker->isVisible());
-    QCOMPARE(picker->comboBoxItems(), (QStringList{ QStringLiteral("Port 40123 (process 11)"),
-                                                    QStringLiteral("Port 40124 (process 12)") }));
+    // Which is which: each with its process and, where known, its start.
+    QCOMPARE(picker->comboBoxItems(),
+             (QStringList{ QStringLiteral("Port 40123, process 11"),
+                           QStringLiteral("Port %1, process 12, started %2")
+                               .arg(server.serverPort())
+                               .arg(QLocale().toString(started, QLocale::ShortFormat)) }));
     QCOMPARE(port->text(), QString());
-    // Picked by keyboard: the list has the focus.
+    // The list is named by the question, its label being another's.
+    QListView *list = picker->findChild<QListView *>();
+    QVERIFY(list);
+    QCOMPARE(list->accessibleName(), QStringLiteral("Motlet Server runs here 2 times. Fetch from the one on:"));
+    // Picked by keyboard: the list has the focus; the button fetches.
     QTRY_VERIFY(picker->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(port->text(), QStringLiteral("40124"));
-    QVERIFY(fetchButton->isEnabled());
+    QTRY_COMPARE(port->text(), QString::number(server.serverPort()));
+    QTRY_COMPARE(saying->toPlainText(), QStringLiteral("Picked."));
+    QCOMPARE(server.connections, 1);
+}
+
+void tst_ClientWindow::hostRules_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("fetchEnabled");
+    QTest::addColumn<QString>("hint");
+
+    const QString refused = QStringLiteral("A host is a name or an address, of letters, digits, hyphens, dots and "
+                                           "colons (HOST:PORT as well): that was not taken. The server's status "
+                                           "line goes in the Port field.");
+    // HOST:PORT, as the command line takes it, fills in both fields.
+    QTest::newRow("HOST:PORT") << "localhost:45975" << "localhost" << "45975" << true << QString();
+    QTest::newRow("[IPv6]:PORT") << "[::1]:45975" << "::1" << "45975" << true << QString();
+    QTest::newRow("a name") << "server.example" << "server.example" << "4000" << true << QString();
+    QTest::newRow("an IPv6 address") << "fe80::1%eth0" << "fe80::1%eth0" << "4000" << true << QString();
+    // What cannot be a host is refused, with a word why.
+    QTest::newRow("the server's status line") << "The server is running on port 45975." << "localhost"
+                                              << "4000" << true << refused;
+    QTest::newRow("a URL") << "http://server.example/" << "localhost" << "4000" << true << refused;
+    // On its way to an address, but not one: Fetch says why it is off.
+    QTest::newRow("half an address") << "[::1" << "[::1" << "4000" << false
+                                     << QStringLiteral("\"[::1\" is not a host name or address.");
+    QTest::newRow("HOST: and a port too large") << "localhost:99999" << "localhost:99999" << "4000" << false
+                                                << QStringLiteral("\"localhost:99999\" is not a host name or "
+                                                                  "address.");
+}
+
+void tst_ClientWindow::hostRules()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(bool, fetchEnabled);
+    QFETCH(QString, hint);
+
+    this->port->setText(QStringLiteral("4000"));
+    QApplication::clipboard()->setText(pasted);
+    this->host->setFocus();
+    this->host->selectAll();
+    QTest::keySequence(this->host, QKeySequence::Paste);
+    // Taken apart once the field is left.
+    this->port->setFocus();
+    QCOMPARE(this->host->text(), host);
+    QCOMPARE(this->port->text(), port);
+    QCOMPARE(fetchButton->isEnabled(), fetchEnabled);
+    QLabel *hintLabel = client->findChild<QLabel *>(QStringLiteral("hint"));
+    QVERIFY(hintLabel);
+    QCOMPARE(hintLabel->text(), hint);
+    QCOMPARE(hintLabel->isVisible(), !hint.isEmpty());
+}
+
+void tst_ClientWindow::recentHostsLeaveTheFieldAlone()
+{
+    FakeServer server({ Script{ { frameOf(QStringLiteral("Again.")) }, 0, true } });
+    startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(waitUntilReady());
+    // The list changes; the field, which a reader follows, does not.
+    QSignalSpy edits(host, &QLineEdit::textChanged);
+    startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+    edits.clear();
+    QVERIFY(waitUntilReady());
+    QCOMPARE(saying->toPlainText(), QStringLiteral("Again."));
+    QCOMPARE(edits.size(), 0);
+    QCOMPARE(host->accessibleName(), QStringLiteral("Host"));
+    auto *offered = qobject_cast<QStringListModel *>(host->completer()->model());
+    QVERIFY(offered);
+    QCOMPARE(offered->stringList(), (QStringList{ QStringLiteral("127.0.0.1"), QStringLiteral("localhost") }));
+}
+
+void tst_ClientWindow::unwritableSettingsAreTold()
+{
+    // Settings under a path that is a file: nothing can be written there.
+    QFile blocker(settingsDir.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocker.fileName());
+    const auto restore = qScopeGuard([this] {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    });
+    FakeServer server({ Script{ { frameOf(QStringLiteral("Forgotten.")) }, 0, true } });
+    QLabel *hintLabel = client->findChild<QLabel *>(QStringLiteral("hint"));
+    QVERIFY(hintLabel);
+    for (int i = 0; i < 2; ++i) {
+        startFetch(QStringLiteral("127.0.0.1"), server.serverPort());
+        QVERIFY(waitUntilReady());
+        QCOMPARE(saying->toPlainText(), QStringLiteral("Forgotten."));
+        QVERIFY2(hintLabel->isVisible() && hintLabel->text().startsWith(
+                     QLatin1String("The host and port could not be remembered for the next start: ")),
+                 qPrintable(hintLabel->text()));
+    }
+    // Said once: the hint stays, and other hints do not hide it for good.
+    port->setText(QStringLiteral("99999"));
+    port->setText(QString::number(server.serverPort()));
+    QVERIFY(hintLabel->text().startsWith(QLatin1String("The host and port could not be remembered")));
+}
+
+void tst_ClientWindow::aSmallWindowIsNotRestored()
+{
+    const QSize least = client->sizeHint();
+    client->resize(1, 1);
+    client->close();
+    makeClient();
+    client->show();
+    QVERIFY(QTest::qWaitForWindowExposed(client.get()));
+    QVERIFY2(client->width() >= least.width() && client->height() >= least.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(client->width()).arg(client->height())));
+}
+
+void tst_ClientWindow::outcomeIsHeard()
+{
+    // Where a screen reader hears the outcome of a fetch and of a look for
+    // servers. Announcements (Qt 6.8 on) go by the accessibility bus, and
+    // the real program's test hears them; here, what the focus does.
+    QStringList focused;
+    connect(qApp, &QApplication::focusChanged, client.get(), [&focused](QWidget *, QWidget *now) {
+        if (now)
+            focused << now->objectName();
+    });
+    FakeServer server({ Script{ { frameOf(QStringLiteral("Heard.")) }, 0, true } });
+    QVERIFY(QTest::qWaitForWindowActive(client.get()));
+    host->setText(QStringLiteral("127.0.0.1"));
+    port->setFocus();
+    QTest::keyClicks(port, QString::number(server.serverPort()));
+    focused.clear();
+    QTest::keyClick(port, Qt::Key_Return);
+    QVERIFY(waitUntilReady());
+    QCOMPARE(saying->toPlainText(), QStringLiteral("Heard."));
+    found.servers = { LocalServers::Server{ 40123, 11, QDateTime() } };
+    findButton->setFocus();
+    QTest::keyClick(findButton, Qt::Key_Space);
+    QCOMPARE(port->text(), QStringLiteral("40123"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Announced: the focus stays where the user is.
+    QCOMPARE(focused, QStringList{ QStringLiteral("find") });
+#else
+    // The view takes the focus, which a reader speaks with its text: after
+    // the saying, and after the look.
+    QCOMPARE(focused, (QStringList{ QStringLiteral("saying"), QStringLiteral("find"), QStringLiteral("saying") }));
+    // Asked from the view itself, by way of the port field, so that the
+    // view's gaining the focus is heard again.
+    port->setText(QString::number(server.serverPort()));
+    focused.clear();
+    QTest::keyClick(saying, Qt::Key_Return);
+    QVERIFY(waitUntilReady());
+    QCOMPARE(saying->toPlainText(), QStringLiteral("Heard."));
+    QCOMPARE(focused, (QStringList{ QStringLiteral("port"), QStringLiteral("saying") }));
+#endif
 }
 
 QTEST_MAIN(tst_ClientWindow)

@@ -171,9 +171,7 @@ void tst_MotletClient::fetchesFromTheRealServer()
     const AccessibilityBus::Node *hostField = find(nodes, QStringLiteral("text"), QStringLiteral("Host"));
     QVERIFY(hostField);
     QCOMPARE(hostField->text, QStringLiteral("localhost"));
-    const AccessibilityBus::Node *hostCombo = find(nodes, QStringLiteral("combo box"), QString());
-    QVERIFY(hostCombo);
-    QCOMPARE(hostCombo->labelledBy, QStringList{ QStringLiteral("Host:") });
+    QCOMPARE(hostField->labelledBy, QStringList{ QStringLiteral("Host:") });
     // The window has looked for servers here: this one, and perhaps others
     // of this user that run on the machine.
     const AccessibilityBus::Node *sayingText = find(nodes, QStringLiteral("text"), QStringLiteral("Saying"));
@@ -194,6 +192,8 @@ void tst_MotletClient::fetchesFromTheRealServer()
     for (char digit : port)
         x.pressKey(window, xcb_keysym_t(XK_0 + (digit - '0')));
     QCOMPARE(portTextOnceItShows(QString::fromLatin1(port)), QString::fromLatin1(port));
+    QString error;
+    QVERIFY2(bus.startRecording(QStringLiteral("motlet-client-gui"), &error), qPrintable(error));
     x.pressKey(window, XK_Return);
     // A screen reader reads the saying itself.
     QString shown;
@@ -210,10 +210,35 @@ void tst_MotletClient::fetchesFromTheRealServer()
     QVERIFY(portField);
     QCOMPARE(portField->text, QString::fromLatin1(port));
 
-    // Tab reaches the saying past the button beside the port; the keyboard
-    // selects and copies it.
-    x.pressKey(window, XK_Tab);
-    x.pressKey(window, XK_Tab);
+    // What a reader is given as the saying comes, without a move of the
+    // user's: an announcement of it where the toolkit has them (Qt 6.8
+    // on); before, the focus on the text that holds it, which a reader
+    // speaks. The host field is left alone: no name or text of its
+    // changes.
+    QTest::qWait(500);
+    const QStringList events = bus.stopRecording();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    const QString heard = QStringLiteral("object:announcement\t");
+#else
+    const QString heard = QStringLiteral("object:state-changed:focused\t1\ttext\tSaying\t");
+#endif
+    bool sayingHeard = false;
+    for (const QString &event : events) {
+        sayingHeard = sayingHeard || event == heard + shown || (event.startsWith(heard) && event.endsWith(QLatin1Char('\t') + shown));
+        QVERIFY2(!event.contains(QLatin1String("\tHost\t")), qPrintable(event));
+    }
+    QVERIFY2(sayingHeard, qPrintable(events.join(QLatin1Char('\n'))));
+
+    // The keyboard reaches the saying (Tab past the button beside the port
+    // where it is not there already), selects and copies it.
+    nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
+        return find(nodes, QStringLiteral("text"), QStringLiteral("Saying")) != nullptr;
+    });
+    sayingText = find(nodes, QStringLiteral("text"), QStringLiteral("Saying"));
+    if (!sayingText || !sayingText->focused) {
+        x.pressKey(window, XK_Tab);
+        x.pressKey(window, XK_Tab);
+    }
     nodes = waitForTree([&](const QList<AccessibilityBus::Node> &nodes) {
         const AccessibilityBus::Node *text = find(nodes, QStringLiteral("text"), QStringLiteral("Saying"));
         return text && text->focused;

@@ -3,8 +3,11 @@
 
 #include "decimal.h"
 #include "escape.h"
+#include "hostandport.h"
 
-#include <QComboBox>
+#include <QAccessible>
+#include <QAction>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHostAddress>
@@ -12,11 +15,15 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStringListModel>
+#include <QStyle>
+#include <QTime>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -26,19 +33,41 @@ namespace {
 
 constexpr int recentHostCount = 10;
 
-// The port field takes digits, up to five, and takes the port out of
-// whatever holds exactly one number, such as the server's status line
-// pasted whole; anything else is refused as typed.
+// The host and port a host field's text names, if it is HOST:PORT.
+bool hostWithPort(const QString &text, QString *host, int *port)
+{
+    QString portText;
+    if (!Motlet::splitHostAndPort(text, host, &portText) || !Motlet::isHostLike(*host))
+        return false;
+    *port = Motlet::parsePort(portText);
+    return *port > 0;
+}
+
+// The port field takes digits, up to five; out of HOST:PORT it takes the
+// port (and hands the host on), and out of whatever holds exactly one
+// number, such as the server's status line pasted whole, the number.
+// Anything else is refused as typed.
 class PortValidator : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    PortValidator(QObject *parent, std::function<void(const QString &)> hostFound)
+        : QValidator(parent)
+        , hostFound(std::move(hostFound))
+    {
+    }
 
     State validate(QString &input, int &pos) const override
     {
-        const QString number = Motlet::soleNumber(input);
         if (input.isEmpty())
             return Intermediate;
+        QString number = Motlet::soleNumber(input);
+        QString host;
+        QString port;
+        if (Motlet::splitHostAndPort(input.trimmed(), &host, &port) && Motlet::isAllDigits(port)
+            && Motlet::isHostLike(host)) {
+            number = port;
+            hostFound(host);
+        }
         if (number.isNull() || number.size() > 5)
             return Invalid;
         if (number != input) {
@@ -47,12 +76,41 @@ public:
         }
         return Motlet::parsePort(input) > 0 ? Acceptable : Intermediate;
     }
+
+private:
+    std::function<void(const QString &)> hostFound;
+};
+
+// The host field refuses, as typed, characters that no host name or
+// address holds; the rest may be on its way to one (Fetch tells).
+class HostValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        Q_UNUSED(pos);
+        const QString text = input.trimmed();
+        for (const QChar c : text) {
+            if (!c.isLetterOrNumber() && !QStringLiteral("-_.:[]%").contains(c))
+                return Invalid;
+        }
+        QString host;
+        int port = -1;
+        return Motlet::isHostLike(text) || hostWithPort(text, &host, &port) ? Acceptable : Intermediate;
+    }
 };
 
 bool isThisMachine(const QString &host)
 {
     return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
             || QHostAddress(host).isLoopback();
+}
+
+QString timeOfDay()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
 Client::Search searchTheSystem()
@@ -66,18 +124,36 @@ Client::Client(QWidget *parent, ServerSearch search)
     : QDialog(parent)
     , search(search ? std::move(search) : ServerSearch(searchTheSystem))
 {
-    hostCombo = new QComboBox;
-    hostCombo->setObjectName(QStringLiteral("host"));
-    hostCombo->setEditable(true);
-    // The list holds the hosts of successful fetches, added by the window.
-    hostCombo->setInsertPolicy(QComboBox::NoInsert);
-    hostCombo->setAccessibleName(tr("Host"));
-    // Some platforms name a combo box by its text; its field keeps the name.
-    hostCombo->lineEdit()->setAccessibleName(tr("Host"));
+    // A line edit, not an editable combo box, whose name on Linux's
+    // accessibility bus would be its text: it stays "Host", and changes to
+    // the list of recent hosts leave its text alone.
+    hostLineEdit = new QLineEdit;
+    hostLineEdit->setObjectName(QStringLiteral("host"));
+    hostLineEdit->setAccessibleName(tr("Host"));
+    hostLineEdit->setValidator(new HostValidator(hostLineEdit));
+    recentHosts = new QStringListModel(this);
+    hostCompleter = new QCompleter(recentHosts, this);
+    hostCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    hostLineEdit->setCompleter(hostCompleter);
+    // The list of recent hosts: from the arrow in the field, or Down.
+    QAction *recentAction = hostLineEdit->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
+                                                    QLineEdit::TrailingPosition);
+    recentAction->setObjectName(QStringLiteral("recentHosts"));
+    recentAction->setText(tr("Recent hosts"));
+    recentAction->setToolTip(tr("Recent hosts"));
+    recentAction->setShortcut(QKeySequence(Qt::Key_Down));
+    recentAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(recentAction, &QAction::triggered, this, [this] {
+        hostCompleter->setCompletionPrefix(QString());
+        hostCompleter->complete();
+    });
 
     portLineEdit = new QLineEdit;
     portLineEdit->setObjectName(QStringLiteral("port"));
-    portLineEdit->setValidator(new PortValidator(portLineEdit));
+    portLineEdit->setValidator(new PortValidator(portLineEdit, [this](const QString &host) {
+        if (hostLineEdit->text().trimmed() != host)
+            hostLineEdit->setText(host);
+    }));
     portLineEdit->setAccessibleName(tr("Port"));
     findButton = new QPushButton(tr("Find &server"));
     findButton->setObjectName(QStringLiteral("find"));
@@ -85,9 +161,17 @@ Client::Client(QWidget *parent, ServerSearch search)
     findButton->setToolTip(tr("Look for a Motlet Server running on this machine and take its port"));
 
     auto *hostLabel = new QLabel(tr("&Host:"));
-    hostLabel->setBuddy(hostCombo);
+    hostLabel->setBuddy(hostLineEdit);
     auto *portLabel = new QLabel(tr("&Port:"));
     portLabel->setBuddy(portLineEdit);
+
+    // Why Fetch is off, or what a field did not take: under the fields,
+    // shown only when there is something to say.
+    hintLabel = new QLabel;
+    hintLabel->setObjectName(QStringLiteral("hint"));
+    hintLabel->setWordWrap(true);
+    hintLabel->setTextFormat(Qt::PlainText);
+    hintLabel->hide();
 
     // Text from the network: plain text only, never markup. A long saying
     // wraps, anywhere if it must, and scrolls within the window, which
@@ -115,7 +199,16 @@ Client::Client(QWidget *parent, ServerSearch search)
     auto *quitShortcut = new QShortcut(QKeySequence(QKeySequence::Quit), this);
 
     connect(portLineEdit, &QLineEdit::textChanged, this, &Client::updateFetchButton);
-    connect(hostCombo, &QComboBox::editTextChanged, this, &Client::updateFetchButton);
+    connect(hostLineEdit, &QLineEdit::textChanged, this, &Client::updateFetchButton);
+    connect(hostLineEdit, &QLineEdit::editingFinished, this, &Client::takeHostAndPort);
+    connect(portLineEdit, &QLineEdit::inputRejected, this, [this] {
+        setHint(tr("The port is a number from 1 to 65535 (or a text with one number in it, such as the "
+                   "server's status line, or HOST:PORT): that was not taken."));
+    });
+    connect(hostLineEdit, &QLineEdit::inputRejected, this, [this] {
+        setHint(tr("A host is a name or an address, of letters, digits, hyphens, dots and colons (HOST:PORT "
+                   "as well): that was not taken. The server's status line goes in the Port field."));
+    });
     connect(findButton, &QPushButton::clicked, this, [this] { findServers(true); });
     connect(fetchButton, &QPushButton::clicked, this, &Client::fetchSaying);
     connect(quitButton, &QPushButton::clicked, this, &QDialog::close);
@@ -125,7 +218,7 @@ Client::Client(QWidget *parent, ServerSearch search)
     portRow->addWidget(portLineEdit, 1);
     portRow->addWidget(findButton);
     auto *fieldLayout = new QFormLayout;
-    fieldLayout->addRow(hostLabel, hostCombo);
+    fieldLayout->addRow(hostLabel, hostLineEdit);
     fieldLayout->addRow(portLabel, portRow);
 
     auto *buttonLayout = new QHBoxLayout;
@@ -135,10 +228,11 @@ Client::Client(QWidget *parent, ServerSearch search)
 
     auto *mainLayout = new QVBoxLayout(this);
     mainLayout->addLayout(fieldLayout);
+    mainLayout->addWidget(hintLabel);
     mainLayout->addWidget(sayingView, 1);
     mainLayout->addLayout(buttonLayout);
 
-    setTabOrder(hostCombo, portLineEdit);
+    setTabOrder(hostLineEdit, portLineEdit);
     setTabOrder(portLineEdit, findButton);
     setTabOrder(findButton, sayingView);
     setTabOrder(sayingView, fetchButton);
@@ -171,27 +265,79 @@ void Client::showText(const QString &text)
     sayingView->setPlainText(text);
 }
 
+// What the window has to say as the outcome of what was asked, for a
+// screen reader, which speaks what has the focus and passes over changes
+// elsewhere. With announcements (Qt 6.8 on), the reader is told the text
+// and the focus stays; before, the text view takes the focus, which a
+// reader speaks with its text, unless the window is not the one in use.
+void Client::tell(const QString &text, bool assertive)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(sayingView, text);
+    announcement.setPoliteness(assertive ? QAccessible::AnnouncementPoliteness::Assertive
+                                         : QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(assertive);
+    if (isActiveWindow())
+        sayingView->setFocus(Qt::OtherFocusReason);
+#endif
+}
+
+void Client::setHint(const QString &hint)
+{
+    if (hint == hintLabel->text())
+        return;
+    hintLabel->setText(hint);
+    hintLabel->setVisible(!hint.isEmpty());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!hint.isEmpty()) {
+        QAccessibleAnnouncementEvent announcement(hintLabel, hint);
+        QAccessible::updateAccessibility(&announcement);
+    }
+#endif
+    // The field being typed in carries the hint as its description, which
+    // a reader gives with the field.
+    for (QLineEdit *field : { hostLineEdit, portLineEdit })
+        field->setAccessibleDescription(hint);
+}
+
 void Client::findServers(bool asked)
 {
     const Search found = search();
     if (!found.supported) {
         // Nothing to look in: the button would only ever say so.
         findButton->hide();
-        if (asked)
+        if (asked) {
             showText(tr("This system does not show which program listens on which port: type the "
                         "port the Motlet Server's window shows."));
+            tell(sayingView->toPlainText());
+        }
         return;
     }
     // At the start, a server chosen elsewhere stays chosen.
-    if (!asked && !isThisMachine(hostCombo->currentText().trimmed()))
+    if (!asked && !isThisMachine(hostLineEdit->text().trimmed()))
         return;
     if (found.servers.isEmpty()) {
-        showText(tr("No Motlet Server of yours is running on this machine. Start it and press Find "
-                    "server, or type the host and the port a server's window shows."));
+        // A remembered port has nothing behind it: it is not offered.
+        portLineEdit->clear();
+        const QString what = tr("Start it and press Find server, or type the host and the port a server's "
+                                "window shows.");
+        if (!asked) {
+            showText(tr("No Motlet Server of yours is running on this machine (looked at %1). %2")
+                         .arg(timeOfDay(), what));
+            return;
+        }
+        showText(tr("Looked again at %1: no Motlet Server of yours is running on this machine. %2")
+                     .arg(timeOfDay(), what));
+        tell(sayingView->toPlainText());
         return;
     }
     if (found.servers.size() == 1) {
         takeServer(found.servers.first());
+        if (asked)
+            tell(sayingView->toPlainText());
         return;
     }
     if (!asked) {
@@ -200,58 +346,108 @@ void Client::findServers(bool asked)
         return;
     }
     // A window of its own rather than a menu, which would grab the
-    // keyboard: the user reads the list and picks one.
+    // keyboard: the user reads the list and picks one, and it is fetched
+    // from.
     QStringList choices;
-    for (const LocalServers::Server &server : found.servers)
-        choices << tr("Port %1 (process %2)").arg(server.port).arg(server.pid);
+    for (const LocalServers::Server &server : found.servers) {
+        if (server.started.isValid())
+            choices << tr("Port %1, process %2, started %3")
+                           .arg(server.port)
+                           .arg(server.pid)
+                           .arg(QLocale().toString(server.started, QLocale::ShortFormat));
+        else
+            choices << tr("Port %1, process %2").arg(server.port).arg(server.pid);
+    }
     auto *picker = new QInputDialog(this);
     picker->setObjectName(QStringLiteral("servers"));
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setWindowTitle(tr("Motlet Client"));
-    picker->setLabelText(tr("Motlet Server runs here %1 times. Fetch from the one on:")
-                             .arg(found.servers.size()));
+    const QString question = tr("Motlet Server runs here %1 times. Fetch from the one on:")
+                                 .arg(found.servers.size());
+    picker->setLabelText(question);
     picker->setOption(QInputDialog::UseListViewForComboBoxItems);
     picker->setComboBoxItems(choices);
     picker->setTextValue(choices.first());
+    picker->setOkButtonText(tr("&Fetch"));
+    // The label is the buddy of a field the list stands in for: the list
+    // is named by the question itself.
+    if (QListView *list = picker->findChild<QListView *>())
+        list->setAccessibleName(question);
     const QList<LocalServers::Server> servers = found.servers;
     connect(picker, &QInputDialog::textValueSelected, this, [this, choices, servers](const QString &choice) {
         const int index = int(choices.indexOf(choice));
-        if (index >= 0)
-            takeServer(servers.at(index));
+        if (index < 0)
+            return;
+        takeServer(servers.at(index));
+        fetchSaying();
     });
     picker->open();
 }
 
 void Client::takeServer(const LocalServers::Server &server)
 {
-    hostCombo->setCurrentText(QStringLiteral("localhost"));
+    hostLineEdit->setText(QStringLiteral("localhost"));
     portLineEdit->setText(QString::number(server.port));
     showText(tr("The Motlet Server running on this machine listens on port %1: press Fetch.")
                  .arg(server.port));
 }
 
+bool Client::takeHostAndPort()
+{
+    QString host;
+    int port = -1;
+    if (!hostWithPort(hostLineEdit->text().trimmed(), &host, &port))
+        return false;
+    hostLineEdit->setText(host);
+    portLineEdit->setText(QString::number(port));
+    return true;
+}
+
 void Client::updateFetchButton()
 {
-    fetchButton->setEnabled(!fetch && Motlet::parsePort(portLineEdit->text()) > 0
-                            && !hostCombo->currentText().trimmed().isEmpty());
+    const QString host = hostLineEdit->text().trimmed();
+    const QString portText = portLineEdit->text();
+    QString splitHost;
+    int splitPort = -1;
+    const bool carriesPort = hostWithPort(host, &splitHost, &splitPort);
+    const bool hostOk = carriesPort || Motlet::isHostLike(host);
+    const bool portOk = carriesPort || Motlet::parsePort(portText) > 0;
+    fetchButton->setEnabled(!fetch && hostOk && portOk);
+    if (!portText.isEmpty() && !carriesPort && Motlet::parsePort(portText) < 0)
+        setHint(tr("A port is a number from 1 to 65535: %1 is not one.").arg(portText));
+    else if (!host.isEmpty() && !hostOk)
+        setHint(tr("\"%1\" is not a host name or address.").arg(host));
+    else
+        setHint(settingsLost);
 }
 
 void Client::fetchSaying()
 {
+    takeHostAndPort();
     const int port = Motlet::parsePort(portLineEdit->text());
-    if (fetch || port < 0)
+    const QString host = hostLineEdit->text().trimmed();
+    if (fetch || port < 0 || !Motlet::isHostLike(host))
         return;
-    fetchHost = hostCombo->currentText().trimmed();
+    fetchHost = Motlet::withoutBrackets(host);
     fetchPort = quint16(port);
-    textBeforeFetch = sayingView->toPlainText();
 
     // A new object for every fetch: signals of an older one, queued or not,
     // cannot reach this window once it has been replaced.
     fetch = new SayingFetch(this);
     connect(fetch, &SayingFetch::fetched, this, &Client::showSaying);
     connect(fetch, &SayingFetch::failed, this, &Client::showFailure);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // The view takes the focus when the saying comes; from where it has
+    // it already, a reader would hear nothing new: it goes back to the
+    // port meanwhile.
+    if (sayingView->hasFocus())
+        portLineEdit->setFocus(Qt::OtherFocusReason);
+#endif
     fetchButton->setEnabled(false);
     showText(tr("Fetching a saying from %1 port %2...").arg(fetchHost).arg(fetchPort));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    tell(sayingView->toPlainText());
+#endif
     fetch->start(fetchHost, fetchPort, timeoutMs);
 }
 
@@ -270,6 +466,7 @@ void Client::showSaying(const QString &saying)
     showText(Motlet::printable(saying));
     saveSettings();
     endFetch();
+    tell(sayingView->toPlainText());
 }
 
 void Client::showFailure(SayingFetch::Failure failure, const QString &reason)
@@ -283,13 +480,23 @@ void Client::showFailure(SayingFetch::Failure failure, const QString &reason)
     QString message;
     switch (failure) {
     case SayingFetch::HostNotFound:
-        message = tr("The host %1 was not found. Check its name.").arg(fetchHost);
+        message = tr("The host \"%1\" was not found. Check its name.").arg(fetchHost);
         break;
     case SayingFetch::LookupFailed:
-        message = tr("The host %1 could not be looked up for now (%2). Try again later.")
+        message = tr("The host \"%1\" could not be looked up for now (%2). Try again later.")
                       .arg(fetchHost, reason);
         break;
     case SayingFetch::Refused:
+        // The server listens on IPv4 only: over IPv6 it refuses on the
+        // very port it shows.
+        if (QHostAddress(fetchHost).protocol() == QAbstractSocket::IPv6Protocol) {
+            message = tr("Could not connect to %1: %2. The Motlet Server listens on IPv4 only: %3")
+                          .arg(where, reason,
+                               QHostAddress(fetchHost).isLoopback()
+                                   ? tr("use localhost or 127.0.0.1 as the host.")
+                                   : tr("use the server's IPv4 address as the host."));
+            break;
+        }
         // The server picks a new port at every start: the one kept from
         // the last fetch is the first to go stale.
         if (fetchPort == rememberedPort) {
@@ -305,7 +512,7 @@ void Client::showFailure(SayingFetch::Failure failure, const QString &reason)
                       .arg(where, reason);
         break;
     case SayingFetch::LookupTimedOut:
-        message = tr("The host %1 could not be looked up within %2 seconds.").arg(fetchHost, seconds);
+        message = tr("The host \"%1\" could not be looked up within %2 seconds.").arg(fetchHost, seconds);
         break;
     case SayingFetch::ConnectTimedOut:
         message = tr("Could not connect to %1 within %2 seconds.").arg(where, seconds);
@@ -330,10 +537,12 @@ void Client::showFailure(SayingFetch::Failure failure, const QString &reason)
                       .arg(where, Motlet::printable(fetch->replyText()), reason);
         break;
     }
-    showText(textBeforeFetch);
+    // The view holds no older saying, which could be taken for the answer.
+    showText(message);
     endFetch();
 
-    // Window-modal and not waited for: the window's own loop goes on.
+    // Window-modal and not waited for: the window's own loop goes on. A
+    // reader speaks it as it appears.
     auto *box = new QMessageBox(QMessageBox::Warning, tr("Motlet Client"), message,
                                 QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
@@ -346,33 +555,43 @@ void Client::restoreSettings()
     QSettings settings;
     const QStringList hosts = settings.value(QStringLiteral("recentHosts")).toStringList();
     const QString host = settings.value(QStringLiteral("host"), QStringLiteral("localhost")).toString();
-    hostCombo->addItems(hosts.isEmpty() ? QStringList{ QStringLiteral("localhost") } : hosts);
-    hostCombo->setCurrentText(host);
+    recentHosts->setStringList(hosts.isEmpty() ? QStringList{ QStringLiteral("localhost") } : hosts);
+    hostLineEdit->setText(host);
     const int port = Motlet::parsePort(settings.value(QStringLiteral("port")).toString());
     if (port > 0) {
         portLineEdit->setText(QString::number(port));
         rememberedPort = quint16(port);
     }
     // Within the screen as it is now; the toolkit moves it there if not.
+    // Never smaller than the window needs to show its fields and title.
     restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    resize(size().expandedTo(sizeHint()));
 }
 
 void Client::saveSettings()
 {
     QStringList hosts{ fetchHost };
-    for (int i = 0; i < hostCombo->count() && hosts.size() < recentHostCount; ++i) {
-        if (hostCombo->itemText(i) != fetchHost)
-            hosts << hostCombo->itemText(i);
+    for (const QString &host : recentHosts->stringList()) {
+        if (host != fetchHost && hosts.size() < recentHostCount)
+            hosts << host;
     }
-    // The combo's text stays what the user typed while its list changes.
-    const QString typed = hostCombo->currentText();
-    hostCombo->clear();
-    hostCombo->addItems(hosts);
-    hostCombo->setCurrentText(typed);
-
-    QSettings settings;
-    settings.setValue(QStringLiteral("host"), fetchHost);
-    settings.setValue(QStringLiteral("port"), fetchPort);
-    settings.setValue(QStringLiteral("recentHosts"), hosts);
+    if (hosts != recentHosts->stringList())
+        recentHosts->setStringList(hosts);
+    saveValue(QStringLiteral("host"), fetchHost);
+    saveValue(QStringLiteral("port"), fetchPort);
+    saveValue(QStringLiteral("recentHosts"), hosts);
     rememberedPort = fetchPort;
+}
+
+void Client::saveValue(const QString &key, const QVariant &value)
+{
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+    // A full disk or a settings file that cannot be written: said once.
+    if (settings.status() == QSettings::NoError || !settingsLost.isEmpty())
+        return;
+    settingsLost = tr("The host and port could not be remembered for the next start: %1 cannot be "
+                      "written.").arg(settings.fileName());
+    setHint(settingsLost);
 }

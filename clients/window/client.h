@@ -11,11 +11,12 @@
 
 #include <functional>
 
-class QComboBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStringListModel;
 
 // The desktop client's window: fetches one saying at a time from a Motlet
 // server and shows it.
@@ -49,15 +50,22 @@ private:
     void showSaying(const QString &saying);
     void showFailure(SayingFetch::Failure failure, const QString &reason);
     void showText(const QString &text);
+    void tell(const QString &text, bool assertive = false);
     void endFetch();
     void updateFetchButton();
+    void setHint(const QString &hint);
+    bool takeHostAndPort();
     void findServers(bool asked);
     void takeServer(const LocalServers::Server &server);
     void restoreSettings();
     void saveSettings();
+    void saveValue(const QString &key, const QVariant &value);
 
-    QComboBox *hostCombo;
+    QLineEdit *hostLineEdit;
+    QStringListModel *recentHosts;
+    QCompleter *hostCompleter;
     QLineEdit *portLineEdit;
+    QLabel *hintLabel;
     QPlainTextEdit *sayingView;
     QPushButton *findButton;
     QPushButton *fetchButton;
@@ -65,11 +73,12 @@ private:
 
     ServerSearch search;
     bool searchedAtStart = false;
+    // Said under the fields from when the settings could not be written.
+    QString settingsLost;
     QPointer<SayingFetch> fetch;
     QString fetchHost;
     quint16 fetchPort = 0;
     quint16 rememberedPort = 0;
-    QString textBeforeFetch;
     int timeoutMs = 5000;
 };
 

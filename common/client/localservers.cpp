@@ -60,6 +60,34 @@ quint64 socketInode(const QByteArray &link)
     return ok ? inode : 0;
 }
 
+qint64 startTicks(const QByteArray &processStat)
+{
+    // "PID (COMMAND) STATE PPID ...": the command may hold spaces and
+    // parentheses, so the fields are counted after the last ')'. The start
+    // is the 22nd field, the 20th after the command.
+    const int end = int(processStat.lastIndexOf(')'));
+    if (end < 0)
+        return -1;
+    const QList<QByteArray> fields = processStat.mid(end + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return -1;
+    bool ok = false;
+    const qint64 ticks = fields.at(19).toLongLong(&ok);
+    return ok && ticks >= 0 ? ticks : -1;
+}
+
+qint64 bootTime(const QByteArray &systemStat)
+{
+    for (const QByteArray &line : systemStat.split('\n')) {
+        if (!line.startsWith("btime "))
+            continue;
+        bool ok = false;
+        const qint64 seconds = line.mid(6).trimmed().toLongLong(&ok);
+        return ok && seconds >= 0 ? seconds : -1;
+    }
+    return -1;
+}
+
 bool isSupported()
 {
 #ifdef Q_OS_LINUX
@@ -86,6 +114,9 @@ QList<Server> find(const QString &procRoot)
     if (ports.isEmpty())
         return servers;
 
+    QFile systemStat(procRoot + QStringLiteral("/stat"));
+    const qint64 booted = systemStat.open(QIODevice::ReadOnly) ? bootTime(systemStat.readAll()) : -1;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
@@ -112,8 +143,13 @@ QList<Server> find(const QString &procRoot)
                 found << *port;
         }
         std::sort(found.begin(), found.end());
+        QDateTime started;
+        QFile stat(processDir + QStringLiteral("/stat"));
+        const qint64 ticks = stat.open(QIODevice::ReadOnly) ? startTicks(stat.readAll()) : -1;
+        if (booted >= 0 && ticks >= 0 && ticksPerSecond > 0)
+            started = QDateTime::fromMSecsSinceEpoch(booted * 1000 + ticks * 1000 / ticksPerSecond);
         for (quint16 port : std::as_const(found))
-            servers << Server{ port, pid };
+            servers << Server{ port, pid, started };
     }
     std::sort(servers.begin(), servers.end(), [](const Server &a, const Server &b) {
         return a.pid != b.pid ? a.pid < b.pid : a.port < b.port;

@@ -3,6 +3,7 @@
 #define LOCALSERVERS_H
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,6 +20,8 @@ struct Server
 {
     quint16 port = 0;
     qint64 pid = 0;
+    // When the process started, where the system tells (else invalid).
+    QDateTime started;
 };
 
 // Whether this system's tables can be read at all.
@@ -34,6 +37,11 @@ QList<Server> find(const QString &procRoot = QStringLiteral("/proc"));
 // no socket.
 QHash<quint64, quint16> listeningSockets(const QByteArray &table, uint uid);
 quint64 socketInode(const QByteArray &link);
+// A process's start in clock ticks after boot, from the text of its stat
+// file; and the boot time in seconds since the epoch, from the system's
+// stat file; -1 where the text does not tell.
+qint64 startTicks(const QByteArray &processStat);
+qint64 bootTime(const QByteArray &systemStat);
 
 } // namespace LocalServers
 
