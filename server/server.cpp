@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "server.h"
+
 #include "delivery.h"
 #include "deliverylog.h"
+#include "labeltextaccessible.h"
 #include "listener.h"
 
 #include <QAction>
@@ -22,6 +24,9 @@ Server::Server(QWidget *parent)
     // The widgets get no parent yet: if listening fails they must never
     // appear in the dialog, so they are adopted only by the layout below.
     statusLabel = new QLabel;
+    // Its text, for a screen reader, before anything asks for it.
+    statusLabel->setObjectName(QStringLiteral("status"));
+    LabelTextAccessible::useFor(statusLabel->objectName());
     quitButton = new QPushButton(tr("Quit"));
     quitButton->setAutoDefault(false);
     history = new DeliveryLog;

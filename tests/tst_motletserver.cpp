@@ -578,8 +578,8 @@ void tst_MotletServer::accessibleNames()
     QVERIFY(startWindow(server, &window, &port));
 
     // The status says what it is, and a screen reader reads its words,
-    // the port among them, in what the bus gives for it: its name, its
-    // description or its text.
+    // the port among them, in its text, which it can spell and select in
+    // (and in its description).
     const QString portWords = QStringLiteral("port %1").arg(port);
     QStringList objects;
     QStringList seen;
@@ -598,7 +598,7 @@ void tst_MotletServer::accessibleNames()
             objects << node.role + QLatin1Char('\t') + node.name;
             seen << objects.last() + QLatin1Char('\t') + node.description + QLatin1Char('\t') + node.text;
             if (node.name == QLatin1String("Server status"))
-                portHeard = portHeard || node.description.contains(portWords) || node.text.contains(portWords);
+                portHeard = portHeard || node.text.contains(portWords);
         }
         return hasAll();
     }, 15000);
