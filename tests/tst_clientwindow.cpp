@@ -322,6 +322,12 @@ void tst_ClientWindow::fakeServers_data()
     QTest::newRow("bytes after the largest frame")
         << Script{ { frameOf(longest) + "x" }, 0, true } << before
         << malformed.arg(QStringLiteral("more bytes follow the frame"));
+    // Another protocol's text is named as such.
+    QTest::newRow("an HTTP reply")
+        << Script{ { "HTTP/1.1 400 Bad Request\r\n\r\n" }, 0, true } << before
+        << QStringLiteral("The program at 127.0.0.1 port PORT is not a Motlet Server: it answered with text, "
+                          "\"HTTP/1.1 400 Bad Request\" (the string's 1414541105 bytes exceed the block of "
+                          "18516).");
     QTest::newRow("never sends (time limit)") << Script{ {}, 0, false } << before << timedOut;
     QTest::newRow("a byte every 300 ms (time limit)")
         << Script{ bytewise(good), 300, false } << before << timedOut;
