@@ -381,22 +381,29 @@ void tst_ClientWindow::fakeServers()
 void tst_ClientWindow::refusedPort_data()
 {
     QTest::addColumn<bool>("remembered");
+    QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("a port typed") << false
+    const QString ipv4 = QStringLiteral("127.0.0.1");
+    QTest::newRow("a port typed") << false << ipv4
             << QStringLiteral("Could not connect to 127.0.0.1 port PORT: Connection refused. Make sure the "
                               "Motlet Server is running and that the host and port are the ones its "
                               "window shows.");
     // The server picks a new port at every start.
-    QTest::newRow("the port remembered") << true
+    QTest::newRow("the port remembered") << true << ipv4
             << QStringLiteral("Could not connect to 127.0.0.1 port PORT: Connection refused. The Motlet "
                               "Server picks a new port each time it starts: read the port its window "
                               "shows now, or press Find server.");
+    // The server listens on IPv4 only: over IPv6 its own port refuses.
+    QTest::newRow("over IPv6") << false << QStringLiteral("::1")
+            << QStringLiteral("Could not connect to ::1 port PORT: Connection refused. The Motlet Server listens "
+                              "on IPv4 only: use localhost or 127.0.0.1 as the host.");
 }
 
 void tst_ClientWindow::refusedPort()
 {
     QFETCH(bool, remembered);
+    QFETCH(QString, host);
     QFETCH(QString, message);
 
     const RefusedPort refused;
@@ -410,7 +417,12 @@ void tst_ClientWindow::refusedPort()
         client->show();
         QCOMPARE(port->text(), QString::number(closedPort));
     }
-    startFetch(QStringLiteral("127.0.0.1"), closedPort);
+    if (host != QLatin1String("127.0.0.1")) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHostIPv6, 0))
+            QSKIP("this machine has no IPv6 loopback");
+    }
+    startFetch(host, closedPort);
     QVERIFY(waitUntilReady());
     QTest::qWait(200);
     const QList<QMessageBox *> boxes = messageBoxes();
