@@ -18,7 +18,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-// The server's window on a Wayland compositor of the test's own, as GNOME and KDE
+// Both windows on a Wayland compositor of the test's own, as GNOME and KDE
 // run them by default. Keys and sizes are given from inside the programs
 // (a test driver the toolkit loads as it loads input drivers): Wayland lets
 // no other client give them. What the programs told the compositor is read
@@ -34,6 +34,8 @@ private slots:
     void serverStartsAndEnds_data();
     void serverStartsAndEnds();
     void screenReaderNames();
+    void clientKeys_data();
+    void clientKeys();
     void floodAtFewSpareDescriptors_data();
     void floodAtFewSpareDescriptors();
     void descriptorLimits_data();
@@ -45,7 +47,11 @@ private:
     QByteArray drive(QProcess &process, const QByteArray &command);
     quint16 waitForPort(QProcess &process);
     bool finish(QProcess &process, int expectedCode);
-    QByteArray logFor(const QByteArray &appId);
+    // The compositor's log of the requests of the last client whose window
+    // has this app id, among those that came after the log's first `from`
+    // bytes.
+    QByteArray logFor(const QByteArray &appId, int from);
+    int logSize() { return int(wayland.protocolLog().size()); }
 
     WaylandSession wayland;
     QByteArray driverOutput;
@@ -169,11 +175,11 @@ bool tst_Wayland::finish(QProcess &process, int expectedCode)
     return true;
 }
 
-// The compositor's log of the requests of the client whose window has
-// this app id: the lines that name that client.
-QByteArray tst_Wayland::logFor(const QByteArray &appId)
+// A client is named in the log by its address, which a later one may
+// reuse: the lines that name it after `from`.
+QByteArray tst_Wayland::logFor(const QByteArray &appId, int from)
 {
-    const QByteArrayList lines = wayland.protocolLog().split('\n');
+    const QByteArrayList lines = wayland.protocolLog().mid(from).split('\n');
     QByteArray client;
     for (const QByteArray &line : lines) {
         if (line.contains("set_app_id(\"" + appId + "\")")) {
@@ -207,14 +213,16 @@ void tst_Wayland::serverStartsAndEnds()
     PreparedProcess server;
     prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
     Ending ending(server);
+    const int serverLog = logSize();
     server.start();
+    QVERIFY(server.waitForStarted());
     const quint16 port = waitForPort(server);
     QVERIFY(port != 0);
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
     // The window is shown under its app id and title, and painted: the
     // app id is the name of the desktop entry that gives it its icon.
     QByteArray log;
-    QTRY_VERIFY_WITH_TIMEOUT((log = logFor("net.motlet.MotletServer")).contains("attach(wl_buffer@"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((log = logFor("net.motlet.MotletServer", serverLog)).contains("attach(wl_buffer@"), 10000);
     QVERIFY(log.contains("set_title(\"Motlet Server 2\")"));
     QFile entry(QStringLiteral(MOTLET_SOURCE_DIR "/dist/net.motlet.MotletServer.desktop"));
     QVERIFY(entry.open(QIODevice::ReadOnly));
@@ -227,8 +235,8 @@ void tst_Wayland::serverStartsAndEnds()
 
 void tst_Wayland::screenReaderNames()
 {
-    // What a screen reader hears of the window, through the accessibility
-    // bus, on Wayland.
+    // What a screen reader hears of both windows, through the
+    // accessibility bus, on Wayland.
     AccessibilityBus bus;
     QString error;
     QVERIFY2(bus.start(&error), qPrintable(error));
@@ -239,6 +247,7 @@ void tst_Wayland::screenReaderNames()
     server.setProcessEnvironment(env);
     Ending ending(server);
     server.start();
+    QVERIFY(server.waitForStarted());
     const quint16 port = waitForPort(server);
     QVERIFY(port != 0);
 
@@ -263,6 +272,93 @@ void tst_Wayland::screenReaderNames()
                      QStringLiteral("text\tDelivery log") }),
              qPrintable(seen.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
 
+    PreparedProcess client;
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    env = client.processEnvironment();
+    bus.prepareProgram(&env);
+    client.setProcessEnvironment(env);
+    Ending clientEnding(client);
+    client.start();
+    QVERIFY(client.waitForStarted());
+    QVERIFY2(heard(QStringLiteral("motlet-client-gui"),
+                   { QStringLiteral("dialog\tMotlet Client"), QStringLiteral("text\tPort"),
+                     QStringLiteral("text\tSaying\tThe saying, or what to do next") }),
+             qPrintable(seen.join(QLatin1Char('\n')) + QLatin1Char('\n') + error));
+    // The port field has the focus: the port typed over what is there
+    // (other servers of the same user may run), Return fetches, and the
+    // screen reader hears the saying.
+    QCOMPARE(drive(client, "focus"), QByteArray("QLineEdit Port"));
+    QCOMPARE(drive(client, "key Ctrl+A"), QByteArray("ok"));
+    QCOMPARE(drive(client, "type " + QByteArray::number(port)), QByteArray("ok"));
+    QCOMPARE(drive(client, "key Return"), QByteArray("ok"));
+    const auto saidOne = [&] {
+        const QList<AccessibilityBus::Node> nodes = bus.tree(QStringLiteral("motlet-client-gui"), &error);
+        for (const AccessibilityBus::Node &node : nodes) {
+            for (const char *saying : sayings) {
+                if (node.name == QLatin1String("Saying") && node.text == QLatin1String(saying))
+                    return true;
+            }
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saidOne(), 10000);
+    QCOMPARE(drive(client, "key Esc"), QByteArray("ok"));
+    QVERIFY(finish(client, 0));
+    QCOMPARE(drive(server, "key Esc"), QByteArray("ok"));
+    QVERIFY(finish(server, 0));
+}
+
+void tst_Wayland::clientKeys_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+
+    QTest::newRow("Esc") << QByteArray("key Esc");
+    QTest::newRow("Ctrl+Q") << QByteArray("key Ctrl+Q");
+    QTest::newRow("closed") << QByteArray("close");
+}
+
+void tst_Wayland::clientKeys()
+{
+    // The client's window: its app id and title, Tab from field to field,
+    // and each way of ending it.
+    QFETCH(QByteArray, ending);
+
+    PreparedProcess server;
+    prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
+    Ending ending_(server);
+    server.start();
+    QVERIFY(server.waitForStarted());
+    QVERIFY(waitForPort(server) != 0);
+
+    PreparedProcess client;
+    prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
+    Ending clientEnding(client);
+    const int clientLog = logSize();
+    client.start();
+    QVERIFY(client.waitForStarted());
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log = logFor("net.motlet.MotletClient", clientLog)).contains("attach(wl_buffer@"), 10000);
+    QVERIFY(log.contains("set_title(\"Motlet Client\")"));
+    QFile entry(QStringLiteral(MOTLET_SOURCE_DIR "/dist/net.motlet.MotletClient.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().contains("\nIcon=net.motlet.MotletClient\n"));
+
+    // The port field has the focus from the start; Tab goes on to the
+    // other widgets and comes round.
+    QCOMPARE(drive(client, "focus"), QByteArray("QLineEdit Port"));
+    QByteArrayList visited;
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(drive(client, "key Tab"), QByteArray("ok"));
+        visited << drive(client, "focus");
+    }
+    const QByteArray order = visited.join('|');
+    QVERIFY2(visited.first() != "QLineEdit Port", order.constData());
+    QVERIFY2(visited.contains("QLineEdit Port"), order.constData());
+    QVERIFY2(visited.contains("QComboBox Host"), order.constData());
+    QVERIFY2(visited.contains("QPlainTextEdit Saying"), order.constData());
+
+    QCOMPARE(drive(client, ending), QByteArray("ok"));
+    QVERIFY(finish(client, 0));
     QCOMPARE(drive(server, "key Esc"), QByteArray("ok"));
     QVERIFY(finish(server, 0));
 }
@@ -287,7 +383,9 @@ void tst_Wayland::floodAtFewSpareDescriptors()
     PreparedProcess server;
     prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
     Ending ending(server);
+    const int serverLog = logSize();
     server.start();
+    QVERIFY(server.waitForStarted());
     const quint16 port = waitForPort(server);
     QVERIFY(port != 0);
     QCOMPARE(drive(server, "resize 360 300"), QByteArray("ok"));
@@ -305,7 +403,7 @@ void tst_Wayland::floodAtFewSpareDescriptors()
     QCOMPARE(prlimit(pid_t(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
 
-    const int buffers = int(logFor("net.motlet.MotletServer").count("create_buffer(new id wl_buffer@"));
+    const int buffers = int(logFor("net.motlet.MotletServer", serverLog).count("create_buffer(new id wl_buffer@"));
     QProcess load;
     load.start(QStringLiteral(MOTLET_LOAD_BINARY),
                { "--port", QString::number(port), "--duration", "3", "--concurrency", "200", "--hold", "300",
@@ -325,7 +423,8 @@ void tst_Wayland::floodAtFewSpareDescriptors()
     const QByteArray loadReport = load.readAllStandardOutput();
     QVERIFY2(ProcInfo::parseLoadReport(loadReport).value("deliveries") > 1000, loadReport.constData());
     // New buffers went to the compositor for the new sizes.
-    QTRY_VERIFY_WITH_TIMEOUT(logFor("net.motlet.MotletServer").count("create_buffer(new id wl_buffer@") > buffers,
+    QTRY_VERIFY_WITH_TIMEOUT(logFor("net.motlet.MotletServer", serverLog).count("create_buffer(new id wl_buffer@")
+                                     > buffers,
                              5000);
     QCOMPARE(drive(server, "size"), QByteArray::number(width) + ' ' + QByteArray::number(height));
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
@@ -381,7 +480,9 @@ void tst_Wayland::descriptorLimits()
         ::setrlimit(RLIMIT_NOFILE, &tight);
     });
     Ending ending(server);
+    const int serverLog = logSize();
     server.start();
+    QVERIFY(server.waitForStarted());
     if (!serves) {
         QVERIFY2(server.waitForFinished(10000), "neither served nor ended");
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);
@@ -394,7 +495,7 @@ void tst_Wayland::descriptorLimits()
     const quint16 port = waitForPort(server);
     QVERIFY(port != 0);
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(logFor("net.motlet.MotletServer").contains("attach(wl_buffer@"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(logFor("net.motlet.MotletServer", serverLog).contains("attach(wl_buffer@"), 10000);
     QCOMPARE(drive(server, "resize 500 400"), QByteArray("ok"));
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
     QCOMPARE(drive(server, "key Esc"), QByteArray("ok"));

@@ -85,6 +85,10 @@ void WaylandSession::prepareProgram(QProcessEnvironment *environment) const
     // other client give them.
     environment->insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(MOTLET_TEST_PLUGIN_DIR));
     environment->insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("motlettestdriver"));
+    // The headless compositor has no seat, and the toolkit's Wayland input
+    // method asks the seat for its text input whenever a focused text field
+    // paints its cursor: Qt 6.4's crashes where there is none.
+    environment->insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
 }
 
 QByteArray WaylandSession::protocolLog() const

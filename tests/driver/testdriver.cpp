@@ -75,7 +75,7 @@ QByteArray TestDriver::run(const QByteArray &command)
             QApplication::setActiveWindow(window);
             QT_WARNING_POP
         }
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QWidget *target = window->focusWidget() ? window->focusWidget() : window;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
         const QKeyCombination key = sequence[0];
         QTest::keyClick(target, key.key(), key.keyboardModifiers());
@@ -84,6 +84,11 @@ QByteArray TestDriver::run(const QByteArray &command)
         QTest::keyClick(target, Qt::Key(key & ~Qt::KeyboardModifierMask),
                         Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
 #endif
+        return "ok";
+    }
+    if (words.at(0) == "type" && words.size() == 2) {
+        QWidget *target = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClicks(target, QString::fromUtf8(words.at(1)));
         return "ok";
     }
     if (words.at(0) == "resize" && words.size() == 3) {
@@ -97,7 +102,7 @@ QByteArray TestDriver::run(const QByteArray &command)
         return "ok";
     }
     if (words.at(0) == "focus") {
-        QWidget *focus = QApplication::focusWidget();
+        QWidget *focus = window->focusWidget();
         if (!focus)
             return "none";
         return QByteArray(focus->metaObject()->className()) + ' ' + focus->accessibleName().toUtf8();

@@ -15,6 +15,7 @@ QT_END_NAMESPACE
 // one line on standard output beginning "driver: ".
 //   key SEQUENCE   a key press and release (a QKeySequence text: Esc,
 //                  Ctrl+Q, Tab, Return) on the focused window
+//   type TEXT      types the text into the focused widget
 //   resize W H     gives the active window this size
 //   close          asks the active window to close, as its frame would
 //   focus          the focused widget's class and accessible name
