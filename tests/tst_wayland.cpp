@@ -12,10 +12,15 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 // Both windows on a Wayland compositor of the test's own, as GNOME and KDE
@@ -40,6 +45,8 @@ private slots:
     void floodAtFewSpareDescriptors();
     void descriptorLimits_data();
     void descriptorLimits();
+    void listenFailureBox_data();
+    void listenFailureBox();
 
 private:
     void prepare(PreparedProcess &process, const QString &program);
@@ -500,6 +507,106 @@ void tst_Wayland::descriptorLimits()
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
     QCOMPARE(drive(server, "key Esc"), QByteArray("ok"));
     QVERIFY(finish(server, 0));
+}
+
+void tst_Wayland::listenFailureBox_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("sessionBus");
+
+    // Without a limit of its own, and at the least limit the program
+    // starts under: the three standard descriptors and the two listeners
+    // it inherits, and 29 free; with and without the session and
+    // accessibility buses (with them, Qt 6.8's box under X once never
+    // painted, at a limit now refused).
+    for (bool bus : { false, true }) {
+        const char *with = bus ? ", session bus" : "";
+        QTest::addRow("no limit of its own%s", with) << 0 << bus;
+        QTest::addRow("the least limit%s", with) << 3 + 2 + 29 << bus;
+    }
+}
+
+void tst_Wayland::listenFailureBox()
+{
+    // The listen fails: the message box shows on Wayland and paints,
+    // Return dismisses it, and the program ends with status 1.
+    QFETCH(int, limit);
+    QFETCH(bool, sessionBus);
+
+    AccessibilityBus bus;
+    QString error;
+    if (sessionBus)
+        QVERIFY2(bus.start(&error), qPrintable(error));
+    PreparedProcess server;
+    prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
+    if (sessionBus) {
+        QProcessEnvironment env = server.processEnvironment();
+        bus.prepareProgram(&env);
+        server.setProcessEnvironment(env);
+    }
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    // In a network namespace of its own, the program finds every port it
+    // could be given already taken by two listeners that it inherits; the
+    // compositor's socket is a file, which the namespace does not hide.
+    server.setPreparation([uid, gid, limit] {
+        diesWithTheTest();
+        auto writeFile = [](const char *path, const char *text) {
+            const int fd = ::open(path, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, text, strlen(text)) == ssize_t(strlen(text));
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        };
+        if (uid != 0) {
+            char map[64];
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+                _exit(97);
+            writeFile("/proc/self/setgroups", "deny");
+            snprintf(map, sizeof(map), "0 %u 1", unsigned(uid));
+            writeFile("/proc/self/uid_map", map);
+            snprintf(map, sizeof(map), "0 %u 1", unsigned(gid));
+            writeFile("/proc/self/gid_map", map);
+        } else if (unshare(CLONE_NEWNET) != 0) {
+            _exit(97);
+        }
+        if (!writeFile("/proc/sys/net/ipv4/ip_local_port_range", "40000 40001"))
+            _exit(98);
+        for (int fd = 3; fd < 1024; ++fd) {
+            const int flags = ::fcntl(fd, F_GETFD);
+            if (flags >= 0 && !(flags & FD_CLOEXEC))
+                ::close(fd);
+        }
+        for (int port : { 40000, 40001 }) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address = {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(uint16_t(port));
+            address.sin_addr.s_addr = htonl(INADDR_ANY);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+                || ::listen(fd, 1) != 0)
+                _exit(99);
+        }
+        if (limit > 0) {
+            const rlimit tight = { rlim_t(limit), rlim_t(limit) };
+            ::setrlimit(RLIMIT_NOFILE, &tight);
+        }
+    });
+    Ending ending(server);
+    const int serverLog = logSize();
+    server.start();
+    QVERIFY(server.waitForStarted());
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log = logFor("net.motlet.MotletServer", serverLog)).contains("attach(wl_buffer@")
+                                     || server.state() == QProcess::NotRunning,
+                             10000);
+    if (server.state() == QProcess::NotRunning && server.exitCode() >= 97)
+        QSKIP("this machine does not let the test make a network namespace");
+    // The box, and never the empty dialog.
+    QVERIFY(log.contains("set_title(\"Motlet Server\")"));
+    QVERIFY(!log.contains("set_title(\"Motlet Server 2\")"));
+    QCOMPARE(drive(server, "key Return"), QByteArray("ok"));
+    QVERIFY(finish(server, 1));
 }
 
 QTEST_GUILESS_MAIN(tst_Wayland)

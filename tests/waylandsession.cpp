@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QThread>
 
 WaylandSession::~WaylandSession()
@@ -31,7 +32,10 @@ bool WaylandSession::available(QString *missing)
 #else
     const QString plugins = QLibraryInfo::location(QLibraryInfo::PluginsPath);
 #endif
-    if (!QFileInfo::exists(plugins + QStringLiteral("/platforms/libqwayland-generic.so"))) {
+    // libqwayland-generic.so up to Qt 6.9, libqwayland.so from 6.10.
+    const QStringList found = QDir(plugins + QStringLiteral("/platforms"))
+                                      .entryList({ QStringLiteral("libqwayland*.so") }, QDir::Files);
+    if (found.isEmpty()) {
         *missing = QStringLiteral("the toolkit's Wayland plugin is not installed in ") + plugins;
         return false;
     }
