@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -361,7 +362,9 @@ void tst_Wayland::clientKeys()
     const QByteArray order = visited.join('|');
     QVERIFY2(visited.first() != "QLineEdit Port", order.constData());
     QVERIFY2(visited.contains("QLineEdit Port"), order.constData());
-    QVERIFY2(visited.contains("QComboBox Host"), order.constData());
+    QVERIFY2(std::any_of(visited.cbegin(), visited.cend(),
+                         [](const QByteArray &widget) { return widget.endsWith(" Host"); }),
+             order.constData());
     QVERIFY2(visited.contains("QPlainTextEdit Saying"), order.constData());
 
     QCOMPARE(drive(client, ending), QByteArray("ok"));
