@@ -118,6 +118,13 @@ void tst_Wayland::prepare(PreparedProcess &process, const QString &program)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_LOGGING_RULES"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // The Wayland plugin's EGL integration loads Mesa's software renderer,
+    // which leaks at exit from a module it has unloaded by then, so that no
+    // suppression can name it: under the sanitizers leaks are checked
+    // without Wayland (the suites under X run the same programs).
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":detect_leaks=0"));
     wayland.prepareProgram(&env);
     process.setProcessEnvironment(env);
     process.setProgram(program);
