@@ -3,6 +3,7 @@
 #include "delivery.h"
 #include "descriptorbudget.h"
 #include "descriptorprobe.h"
+#include "descriptorprobe.h"
 #include "fetch.h"
 #include "listener.h"
 #include "procinfo.h"
@@ -143,6 +144,8 @@ private slots:
     void frameTheSystemTakesInPartIsCompleted_data();
     void frameTheSystemTakesInPartIsCompleted();
     void clientThatStopsReadingIsLetGo();
+    void everyOutcomeFreesItsDescriptor_data();
+    void everyOutcomeFreesItsDescriptor();
 
     void logFollowsTheNewestLine();
     void statusText();
@@ -514,6 +517,87 @@ void tst_Server::clientThatStopsReadingIsLetGo()
     QCOMPARE(delivery->unfinishedWrites(), 0);
     // And the next client is served as ever.
     QVERIFY(sayingIndexOf(fetch()) >= 0);
+}
+
+void tst_Server::everyOutcomeFreesItsDescriptor_data()
+{
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("sent whole") << "sent";
+    QTest::newRow("reset before its delivery") << "gone";
+    QTest::newRow("finished by a writer") << "writer";
+}
+
+void tst_Server::everyOutcomeFreesItsDescriptor()
+{
+    QFETCH(QString, outcome);
+
+    // However a client's delivery ends, the listener hears that its
+    // descriptor is free: it counts what the rest of the program holds
+    // only while no client's descriptor is open, and under a tight limit
+    // a count that is out of date keeps the next client waiting.
+    Listener *listener = server->findChild<Listener *>();
+    QVERIFY(listener);
+    listener->setRetryInterval(60000);
+    listener->budget().start(DescriptorProbe::lowestFree());
+    if (outcome == QLatin1String("gone")) {
+        // Linger off: the close sends a reset before the server's event
+        // loop runs, so the server's send() finds the client gone.
+        const int leaver = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::connect(leaver, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        const linger abortive = { 1, 0 };
+        QCOMPARE(::setsockopt(leaver, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive)), 0);
+        ::close(leaver);
+    } else {
+        if (outcome == QLatin1String("writer"))
+            sendLimit = 1;
+        QVERIFY(sayingIndexOf(fetch()) >= 0);
+        sendLimit = -1;
+    }
+    QTRY_COMPARE(logLines().size(), 1);
+    QTRY_COMPARE(server->findChild<Delivery *>()->unfinishedWrites(), 0);
+    QCOMPARE(limitedSends, outcome == QLatin1String("writer") ? 1 : 0);
+
+    // The rest of the program opens two descriptors (and the test its
+    // client's), and the limit leaves one for a client beyond them.
+    const int extra[] = { ::open("/dev/null", O_RDONLY | O_CLOEXEC), ::open("/dev/null", O_RDONLY | O_CLOEXEC) };
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int held = DescriptorProbe::lowestFree();
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(held + 1);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = client >= 0
+        && ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    QByteArray received;
+    bool ended = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (connected && !ended && timer.elapsed() < 3000) {
+        QTest::qWait(10);
+        char buffer[256];
+        ssize_t got;
+        while ((got = ::recv(client, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0)
+            received.append(buffer, int(got));
+        ended = got == 0;
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    if (client >= 0)
+        ::close(client);
+    for (int fd : extra)
+        ::close(fd);
+    QVERIFY(connected);
+    QVERIFY2(ended, "the next client was not served at once");
+    QVERIFY2(sayingIndexOf(received) >= 0, received.toHex(' ').constData());
 }
 
 void tst_Server::logFollowsTheNewestLine()
