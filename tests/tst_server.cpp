@@ -61,6 +61,14 @@ int clientSendingDuringTheAnswer = -1;
 // other bytes, as a client that has stopped reading leaves it, and then
 // takes nothing.
 bool fillTheConnection = false;
+// Whether the next send that must not wait, and then the writer's sends on
+// the same connection, take the frame a quarter at a time, each quarter
+// followed by bytes of 0xff that fill the connection, so that it takes the
+// next quarter only once the client has read them: a slow reader's
+// connection, of a frame far larger than these.
+bool trickleTheFrame = false;
+int tricklingFd = -1;
+size_t trickleQuarter = 0;
 
 // The descriptor of this process's socket that listens on the port; -1
 // if there is none.
@@ -104,6 +112,28 @@ extern "C" ssize_t send(int fd, const void *data, size_t size, int flags)
         errno = EAGAIN;
         return -1;
     }
+    if ((trickleTheFrame && (flags & MSG_DONTWAIT)) || (fd == tricklingFd && !(flags & MSG_DONTWAIT))) {
+        if (trickleTheFrame) {
+            trickleTheFrame = false;
+            tricklingFd = fd;
+            trickleQuarter = (size + 3) / 4;
+            const int small = 4096;
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+        }
+        const ssize_t sent = systemSend(fd, data, std::min(size, trickleQuarter),
+                                        (flags & ~MSG_MORE) | MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent <= 0)
+            return sent;
+        ++limitedSends;
+        if (size_t(sent) == size) {
+            tricklingFd = -1;
+        } else {
+            const QByteArray filler(1024, '\xff');
+            while (systemSend(fd, filler.constData(), size_t(filler.size()), MSG_DONTWAIT | MSG_NOSIGNAL) > 0) {
+            }
+        }
+        return sent;
+    }
     if (interruptedSends > 0 && (flags & MSG_DONTWAIT)) {
         --interruptedSends;
         ++limitedSends;
@@ -144,6 +174,7 @@ private slots:
     void frameTheSystemTakesInPartIsCompleted_data();
     void frameTheSystemTakesInPartIsCompleted();
     void clientThatStopsReadingIsLetGo();
+    void slowButSteadyReaderIsKept();
     void everyOutcomeFreesItsDescriptor_data();
     void everyOutcomeFreesItsDescriptor();
 
@@ -199,6 +230,8 @@ void tst_Server::cleanup()
     interruptedSends = 0;
     clientSendingDuringTheAnswer = -1;
     fillTheConnection = false;
+    trickleTheFrame = false;
+    tricklingFd = -1;
 }
 
 QStringList tst_Server::logLines() const
@@ -517,6 +550,58 @@ void tst_Server::clientThatStopsReadingIsLetGo()
     QCOMPARE(delivery->unfinishedWrites(), 0);
     // And the next client is served as ever.
     QVERIFY(sayingIndexOf(fetch()) >= 0);
+}
+
+void tst_Server::slowButSteadyReaderIsKept()
+{
+    // The time a client may take counts from its last progress, not from
+    // the first send: a client that reads a little at a time, more often
+    // than the time allowed, gets the whole frame however long it takes.
+    Delivery *delivery = server->findChild<Delivery *>();
+    QVERIFY(delivery);
+    const int timeoutMs = 400;
+    delivery->setWriteTimeout(timeoutMs);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(fd >= 0);
+    const int small = 2048;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    trickleTheFrame = true;
+    QElapsedTimer timer;
+    timer.start();
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    QByteArray received;
+    bool ended = false;
+    // Every 150 ms, reads all there is; the server's loop does not run
+    // meanwhile, so that it sends one quarter each time.
+    while (connected && !ended && timer.elapsed() < 10000) {
+        QTest::qWait(150);
+        for (int quiet = 0; quiet < 3 && !ended;) {
+            char buffer[4096];
+            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (got > 0) {
+                received.append(buffer, int(got));
+                quiet = 0;
+            } else if (got == 0 || errno != EAGAIN) {
+                ended = true;
+            } else {
+                ++quiet;
+                ::usleep(2000);
+            }
+        }
+    }
+    const qint64 tookMs = timer.elapsed();
+    ::close(fd);
+    QVERIFY(connected);
+    QVERIFY(ended);
+    QVERIFY2(limitedSends == 4, qPrintable(QString::number(limitedSends) + " sends of a quarter"));
+    QVERIFY2(tookMs > timeoutMs, qPrintable(QString::number(tookMs)));
+    const QByteArray frame = received.replace('\xff', QByteArray());
+    QVERIFY2(sayingIndexOf(frame) >= 0, frame.toHex(' ').constData());
+    QCOMPARE(delivery->unfinishedWrites(), 0);
 }
 
 void tst_Server::everyOutcomeFreesItsDescriptor_data()
