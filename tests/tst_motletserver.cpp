@@ -47,6 +47,8 @@ private slots:
     void endsWhenClosedAsItComesUp_data();
     void endsWhenClosedAsItComesUp();
     void picksAreSeededWithTheTimeOfDay();
+    void seedIsTheSecondOfTheDay_data();
+    void seedIsTheSecondOfTheDay();
     void listenFailureExitsWithOne();
     void windowIdentity_data();
     void windowIdentity();
@@ -234,6 +236,58 @@ void tst_MotletServer::picksAreSeededWithTheTimeOfDay()
     }
     QVERIFY2(matched, qPrintable(QStringLiteral("no seed from %1 to %2 gives these picks")
                                      .arg(before - 1).arg(after + 1)));
+}
+
+void tst_MotletServer::seedIsTheSecondOfTheDay_data()
+{
+    QTest::addColumn<qint64>("clock");
+    QTest::addColumn<QString>("timeZone");
+    QTest::addColumn<int>("seed");
+
+    // 15 June 2026, 00:00:00 UTC.
+    const qint64 day = 1781481600;
+    QTest::newRow("first second of a day") << day << "UTC0" << 0;
+    QTest::newRow("second second of a day") << day + 1 << "UTC0" << 1;
+    QTest::newRow("an afternoon") << day + 15 * 3600 + 30 * 60 + 7 << "UTC0" << 55807;
+    QTest::newRow("last second of a day") << day + 86399 << "UTC0" << 86399;
+    // The day is the local one: two hours east of UTC, 22:00 UTC is
+    // midnight, and 21:59:59 UTC the last second of the day before.
+    QTest::newRow("local midnight east of UTC") << day + 22 * 3600 << "EAST-2" << 0;
+    QTest::newRow("local last second east of UTC") << day + 22 * 3600 - 1 << "EAST-2" << 86399;
+}
+
+void tst_MotletServer::seedIsTheSecondOfTheDay()
+{
+    QFETCH(qint64, clock);
+    QFETCH(QString, timeZone);
+    QFETCH(int, seed);
+
+    // With the calendar clock pinned, the picks are exactly those of the
+    // one seed.
+    QProcess server;
+    prepare(server);
+    QProcessEnvironment env = server.processEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MOTLET_PINNED_CLOCK_LIBRARY));
+    env.insert(QStringLiteral("MOTLET_PINNED_CLOCK"), QString::number(clock));
+    env.insert(QStringLiteral("TZ"), timeZone);
+    server.setProcessEnvironment(env);
+    server.start();
+    QVERIFY(server.waitForStarted());
+    const QList<ProcInfo::ListeningSocket> sockets = ProcInfo::waitForListeningSockets(server.processId());
+    QVERIFY(!sockets.isEmpty());
+    const xcb_window_t window = x.waitForWindow("Motlet Server 2", 10000);
+    QVERIFY(window);
+    QList<int> picks;
+    for (int i = 0; i < 30; ++i)
+        picks << sayingIndexOf(fetch(sockets.at(0).port));
+    x.pressKey(window, XK_Escape);
+    QVERIFY(finish(server, 0));
+
+    std::srand(unsigned(seed));
+    QList<int> expected;
+    for (int i = 0; i < picks.size(); ++i)
+        expected << std::rand() % 7;
+    QCOMPARE(picks, expected);
 }
 
 void tst_MotletServer::listenFailureExitsWithOne()
