@@ -270,6 +270,12 @@ void tst_MotletServer::seedIsTheSecondOfTheDay()
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MOTLET_PINNED_CLOCK_LIBRARY));
     env.insert(QStringLiteral("MOTLET_PINNED_CLOCK"), QString::number(clock));
     env.insert(QStringLiteral("TZ"), timeZone);
+    // A program built with the address sanitizer will not start unless its
+    // runtime is the first library loaded; the clock's does without that.
+    QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty())
+        sanitizer += QLatin1Char(':');
+    env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral("verify_asan_link_order=0"));
     server.setProcessEnvironment(env);
     server.start();
     QVERIFY(server.waitForStarted());
