@@ -166,8 +166,8 @@ void Delivery::writerFinished()
 // allows, the end of stream goes in the same segment as the frame, which
 // spares the system and the client a segment and a wake-up each. Not for a
 // client that has sent something: the close then resets the connection,
-// and that client sees the frame and the reset, with no end of stream in
-// between, as it always has.
+// and that client sees the frame and then the reset, with no end of stream
+// in between.
 qint64 Delivery::sendAtOnce(qintptr descriptor, const QByteArray &frame)
 {
 #ifdef Q_OS_UNIX

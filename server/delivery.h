@@ -13,7 +13,7 @@
 // frame and the end of stream (or, if it sent data that nobody read, a
 // reset), as from a socket object, and mostly in one segment. A socket
 // object per client would cost more than the rest of the delivery, and a
-// burst of them hundreds of write buffers of 32 KiB at once. Where the
+// burst of them a write buffer each at once. Where the
 // system takes only part of the frame, a writer waits until the
 // connection takes more, writes the rest and closes; a client that takes
 // nothing more for writeTimeout() loses its connection, so that a peer

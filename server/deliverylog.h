@@ -18,8 +18,8 @@ QT_END_NAMESPACE
 // The delivery log: a QTextEdit that appends one paragraph per line, as
 // append() does, but in a way that never keeps a busy server waiting.
 //
-// Laying out a line costs the document tens of microseconds, as much as a
-// delivery. So lines wait, and go in a bounded number at a time, in one
+// Laying out a line costs the document as much as a delivery does. So
+// lines wait, and go in a bounded number at a time, in one
 // edit: after a pause once a frame, while busy in shorter steps. The
 // document is laid out a few times a frame at most, and never for long.
 //
@@ -39,11 +39,15 @@ QT_END_NAMESPACE
 // from it. Then the lines in view stay as they are: new lines wait, and a
 // note counts them, until the reader scrolls back to the bottom.
 //
-// The log is bounded. An unbounded document grows without end and, once it
-// is millions of pixels high, takes seconds for every edit. Removing lines
+// The log is bounded. An unbounded document grows without end, and every
+// edit takes longer the taller it is. Removing lines
 // at the top costs a pass over every line that stays, so the oldest half
 // goes in one cut, in a frame of its own, rather than a few at every frame.
 // Lines waiting beyond the bound are dropped, oldest first.
+//
+// The batching stays in the view: when lines go in follows the view's own
+// events (keys, resizing, scrolling, the user's edits), and holding the
+// view back means silencing its document's layout.
 class DeliveryLog : public QTextEdit
 {
     Q_OBJECT

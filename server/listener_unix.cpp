@@ -56,8 +56,8 @@ bool Listener::listen(Address address, quint16 port)
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        // The toolkit's own words for the usual failures, as the user has
-        // always seen them.
+        // The toolkit's own words for the usual failures, which the message
+        // box shows as they are.
         switch (error) {
         case EADDRINUSE:
             errorText = tr("The bound address is already in use");

@@ -548,7 +548,7 @@ void tst_Server::clientThatStopsReadingIsLetGo()
     ::close(fd);
     QVERIFY2(heldMs >= timeoutMs, qPrintable(QString::number(heldMs)));
     QCOMPARE(delivery->unfinishedWrites(), 0);
-    // And the next client is served as ever.
+    // And the next client is served.
     QVERIFY(sayingIndexOf(fetch()) >= 0);
 }
 
