@@ -554,6 +554,38 @@ void tst_MotletServer::themeIndexIsNotKept()
                             .arg(large).arg(small)));
 }
 
+// Where the last digit of the window's first line of text is, if the
+// grab shows one: the line ends with the port and a full stop, and has
+// the window's background above, below and to the right of it.
+static bool lastDigitOfFirstLine(const QImage &shown, QPoint *at)
+{
+    if (shown.isNull())
+        return false;
+    auto inked = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 96; };
+    auto rowInked = [&](int y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (inked(x, y))
+                return true;
+        }
+        return false;
+    };
+    int top = 0;
+    while (top < shown.height() && !rowInked(top))
+        ++top;
+    int bottom = top;
+    while (bottom < shown.height() && rowInked(bottom))
+        ++bottom;
+    int right = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (inked(x, y))
+                right = qMax(right, x);
+    if (top == 0 || bottom == shown.height() || right == 0 || right == shown.width() - 1)
+        return false;
+    *at = QPoint(right - (bottom - top) / 2, (top + bottom) / 2);
+    return true;
+}
+
 void tst_MotletServer::portCanBeCopied_data()
 {
     QTest::addColumn<bool>("byMouse");
@@ -578,32 +610,14 @@ void tst_MotletServer::portCanBeCopied()
     QDeadlineTimer deadline(15000);
     do {
         if (byMouse) {
-            // On the port's last digit, as the user sees it: the first line of
-            // text ends with the port and a full stop.
+            // On the port's last digit, as the user sees it. Until the
+            // window's first paint a grab holds whatever was under it.
             QPoint origin;
-            const QImage shown = x.grab(window, &origin);
-            QVERIFY(!shown.isNull());
-            auto inked = [&](int x, int y) { return qGray(shown.pixel(x, y)) < 96; };
-            auto rowInked = [&](int y) {
-                for (int x = 0; x < shown.width(); ++x) {
-                    if (inked(x, y))
-                        return true;
-                }
-                return false;
-            };
-            int top = 0;
-            while (top < shown.height() && !rowInked(top))
-                ++top;
-            int bottom = top;
-            while (bottom < shown.height() && rowInked(bottom))
-                ++bottom;
-            int right = 0;
-            for (int y = top; y < bottom; ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    if (inked(x, y))
-                        right = qMax(right, x);
-            QVERIFY2(top < bottom && right > 0, "no text in the window");
-            x.doubleClick(window, origin + QPoint(right - (bottom - top) / 2, (top + bottom) / 2));
+            QPoint digit;
+            QVERIFY2(QTest::qWaitFor([&] { return lastDigitOfFirstLine(x.grab(window, &origin), &digit); },
+                                     5000),
+                     "no line of text in the window");
+            x.doubleClick(window, origin + digit);
         } else {
             // The status text takes the focus first; from the end of its first
             // line, back over the full stop, then the word before.
@@ -613,8 +627,11 @@ void tst_MotletServer::portCanBeCopied()
             x.typeChord(window, { XK_Control_L, XK_Shift_L, XK_Left });
         }
         x.typeChord(window, { XK_Control_L, XK_c });
-        QTest::qWait(200);
-        copied = x.clipboardText(2000);
+        // The program copies when it gets to the keys.
+        (void)QTest::qWaitFor([&] {
+            copied = x.clipboardText(1000);
+            return copied == QString::number(port);
+        }, 2000);
     } while (copied != QString::number(port) && !deadline.hasExpired());
     QCOMPARE(copied, QString::number(port));
 

@@ -198,10 +198,25 @@ void XSession::doubleClick(xcb_window_t window, const QPoint &onScreen)
                         int16_t(onScreen.x()), int16_t(onScreen.y()), 0);
     xcb_flush(m_connection);
     QThread::msleep(100);
-    for (int i = 0; i < 2; ++i) {
-        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
+    // As a finger clicks: the button held for a moment each time, the
+    // second press a moment after the first release. The X server waits
+    // out each delay itself and stamps each event with its own clock as it
+    // comes, so the presses are apart in time however late this process
+    // runs. Two presses of the same millisecond are not a double-click to
+    // every release of the toolkit: Qt 6.11 takes them for two single ones.
+    const uint32_t holdMs = 20;
+    const uint32_t betweenMs = 60;
+    const struct {
+        uint8_t type;
+        uint32_t delayMs;
+    } steps[] = {
+        { XCB_BUTTON_PRESS, 0 },
+        { XCB_BUTTON_RELEASE, holdMs },
+        { XCB_BUTTON_PRESS, betweenMs },
+        { XCB_BUTTON_RELEASE, holdMs },
+    };
+    for (const auto &step : steps)
+        xcb_test_fake_input(m_connection, step.type, 1, step.delayMs, XCB_NONE, 0, 0, 0);
     xcb_flush(m_connection);
 }
 
