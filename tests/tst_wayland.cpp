@@ -180,8 +180,9 @@ bool tst_Wayland::finish(QProcess &process, int expectedCode)
         for (const QString &id : ids) {
             QFile comm(tasks + QLatin1Char('/') + id + QStringLiteral("/comm"));
             QFile wchan(tasks + QLatin1Char('/') + id + QStringLiteral("/wchan"));
-            comm.open(QIODevice::ReadOnly);
-            wchan.open(QIODevice::ReadOnly);
+            // A thread that ended since the listing has nothing to say.
+            if (!comm.open(QIODevice::ReadOnly) || !wchan.open(QIODevice::ReadOnly))
+                continue;
             const QByteArray name = comm.readAll().trimmed();
             const QByteArray where = wchan.readAll();
             const bool waits = where.contains("futex");
