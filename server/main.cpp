@@ -5,6 +5,7 @@
 #include "exposurewait.h"
 #include "paintpools.h"
 #include "server.h"
+#include "teardownlimit.h"
 
 #include <QApplication>
 #include <QTime>
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
         return tooFewDescriptors();
     DesktopStart desktop("motlet-server", "net.motlet.MotletServer",
                          "to serve without a window, run QT_QPA_PLATFORM=offscreen motlet-server");
+    // Whatever the toolkit's teardown does, the program ends.
+    TeardownLimit teardown;
     QApplication app(argc, argv);
     desktop.finish();
     // Before listening: what the toolkit takes now, clients cannot take.
@@ -43,9 +46,9 @@ int main(int argc, char *argv[])
     // The failure has been reported to the user already; end with an error
     // instead of showing an empty window.
     if (!server.isListening())
-        return 1;
+        return teardown.ending(1);
     if (!DescriptorProbe::allows(DescriptorBudget::firstPaintNeeds))
-        return tooFewDescriptors();
+        return teardown.ending(tooFewDescriptors());
     server.show();
     // While the display server maps the window; the first paint takes the
     // new icon to it. Where that would leave the paint too few
@@ -62,8 +65,8 @@ int main(int argc, char *argv[])
     // A window closed while it came up (Esc, Quit, the close button) has
     // been closed for good: exec() would only show it again.
     if (!server.isVisible())
-        return server.result();
+        return teardown.ending(server.result());
     if (!DescriptorProbe::allows(1))
-        return tooFewDescriptors();
-    return server.exec();
+        return teardown.ending(tooFewDescriptors());
+    return teardown.ending(server.exec());
 }

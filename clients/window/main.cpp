@@ -5,6 +5,7 @@
 #include "client.h"
 #include "clientstart.h"
 #include "desktopstart.h"
+#include "teardownlimit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -55,6 +56,8 @@ int main(int argc, char *argv[])
         parser.process(app);
         return 0;
     }
+    // Whatever the toolkit's teardown does, the program ends.
+    TeardownLimit teardown;
     QApplication app(argc, argv);
     desktop.finish();
     // Anything the toolkit did not take is an error, told as the parser
@@ -66,5 +69,5 @@ int main(int argc, char *argv[])
     Client client;
     client.show();
     desktop.useThemeIcon();
-    return client.exec();
+    return teardown.ending(client.exec());
 }
