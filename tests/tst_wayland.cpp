@@ -169,12 +169,11 @@ quint16 tst_Wayland::waitForPort(QProcess &process)
 
 bool tst_Wayland::finish(QProcess &process, int expectedCode)
 {
+    // Past the bound the programs put on their teardown (5 s).
     if (!process.waitForFinished(10000)) {
         // Where each of its threads waits, for a hang that cannot be
         // reproduced at will.
         QByteArray threads;
-        bool mainWaits = false;
-        bool eventThreadWaits = false;
         const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
         const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QString &id : ids) {
@@ -183,28 +182,11 @@ bool tst_Wayland::finish(QProcess &process, int expectedCode)
             // A thread that ended since the listing has nothing to say.
             if (!comm.open(QIODevice::ReadOnly) || !wchan.open(QIODevice::ReadOnly))
                 continue;
-            const QByteArray name = comm.readAll().trimmed();
-            const QByteArray where = wchan.readAll();
-            const bool waits = where.contains("futex");
-            if (id == QString::number(process.processId()))
-                mainWaits = waits;
-            else if (name == "WaylandEventThr")
-                eventThreadWaits = eventThreadWaits || waits;
-            threads += name + " in " + where + "; ";
+            threads += comm.readAll().trimmed() + " in " + wchan.readAll() + "; ";
         }
         process.kill();
         process.waitForFinished();
-        // Qt 6.8's Wayland plugin, as it is torn down after the window has
-        // closed, can wait for ever for its event thread, which waits in
-        // wl_display_read_events() for a read the main thread prepared
-        // (seen under load, a few times in a hundred ends). That is the
-        // toolkit's; what the program did up to then was checked.
-        const QByteArray err = TestSupport::withoutHarmlessProgramMessages(process.readAllStandardError());
-        if (QByteArray(qVersion()).startsWith("6.8.") && mainWaits && eventThreadWaits && err.isEmpty()) {
-            qInfo("Qt 6.8's Wayland teardown hung after the window closed (%s); not counted", threads.constData());
-            return true;
-        }
-        qWarning("the program did not end (%s): %s", threads.constData(), err.constData());
+        qWarning("the program did not end (%s): %s", threads.constData(), process.readAllStandardError().constData());
         return false;
     }
     // Only the driver's answers go to standard output.
