@@ -4,6 +4,7 @@
 #include "preparedprocess.h"
 #include "procinfo.h"
 #include "qsayings.h"
+#include "takenports.h"
 #include "testwarnings.h"
 #include "waylandsession.h"
 
@@ -14,15 +15,11 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstring>
 
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 // Both windows on a Wayland compositor of the test's own, as GNOME and KDE
@@ -569,49 +566,17 @@ void tst_Wayland::listenFailureBox()
         bus.prepareProgram(&env);
         server.setProcessEnvironment(env);
     }
-    const uid_t uid = getuid();
-    const gid_t gid = getgid();
     // In a network namespace of its own, the program finds every port it
     // could be given already taken by two listeners that it inherits; the
     // compositor's socket is a file, which the namespace does not hide.
-    server.setPreparation([uid, gid, limit] {
+    server.setPreparation([limit] {
         diesWithTheTest();
-        auto writeFile = [](const char *path, const char *text) {
-            const int fd = ::open(path, O_WRONLY);
-            const bool ok = fd >= 0 && ::write(fd, text, strlen(text)) == ssize_t(strlen(text));
-            if (fd >= 0)
-                ::close(fd);
-            return ok;
-        };
-        if (uid != 0) {
-            char map[64];
-            if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-                _exit(97);
-            writeFile("/proc/self/setgroups", "deny");
-            snprintf(map, sizeof(map), "0 %u 1", unsigned(uid));
-            writeFile("/proc/self/uid_map", map);
-            snprintf(map, sizeof(map), "0 %u 1", unsigned(gid));
-            writeFile("/proc/self/gid_map", map);
-        } else if (unshare(CLONE_NEWNET) != 0) {
-            _exit(97);
-        }
-        if (!writeFile("/proc/sys/net/ipv4/ip_local_port_range", "40000 40001"))
-            _exit(98);
         for (int fd = 3; fd < 1024; ++fd) {
             const int flags = ::fcntl(fd, F_GETFD);
             if (flags >= 0 && !(flags & FD_CLOEXEC))
                 ::close(fd);
         }
-        for (int port : { 40000, 40001 }) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address = {};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(uint16_t(port));
-            address.sin_addr.s_addr = htonl(INADDR_ANY);
-            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
-                || ::listen(fd, 1) != 0)
-                _exit(99);
-        }
+        takeEveryPort();
         if (limit > 0) {
             const rlimit tight = { rlim_t(limit), rlim_t(limit) };
             ::setrlimit(RLIMIT_NOFILE, &tight);
