@@ -2,6 +2,7 @@
 // The listener where there is no Unix socket interface: a private
 // QTcpServer accepts, and the listener queues what it accepted.
 #include "listener.h"
+#include "socketport.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -14,15 +15,6 @@
 #endif
 
 namespace {
-
-quint16 portOf(const sockaddr_storage &address)
-{
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port);
-    return 0;
-}
 
 // Queues the descriptors the toolkit accepts, with the peer's port. The
 // toolkit does not pass on the peer that accept() named, and the system

@@ -4,6 +4,7 @@
 #include "listener.h"
 #include "acceptfailure.h"
 #include "descriptorprobe.h"
+#include "socketport.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -20,19 +21,6 @@
 #  undef SOCK_NONBLOCK
 #  pragma GCC poison accept4 SOCK_NONBLOCK
 #endif
-
-namespace {
-
-quint16 portOf(const sockaddr_storage &address)
-{
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in *>(&address)->sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 *>(&address)->sin6_port);
-    return 0;
-}
-
-} // namespace
 
 bool Listener::listen(Address address, quint16 port)
 {
