@@ -144,6 +144,9 @@ chmod 440 /etc/sudoers.d/newcomer
 chown -R newcomer: /src/motlet' 9>&-
     inRoot=(chroot --userspec=newcomer:newcomer "${inRoot[@]:1}" USER=newcomer LOGNAME=newcomer)
     home=/home/newcomer
+    # A desktop login gives its programs a soft descriptor limit of 1024
+    # (the hard one higher), not what a CI runner's root may have.
+    ulimit -S -n 1024 2>/dev/null || true
 fi
 echo "$me: running on Debian $suite as ${home##*/}: $command"
 "${inRoot[@]}" HOME=$home /bin/bash -e -o pipefail -c "cd /src/motlet

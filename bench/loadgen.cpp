@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -660,6 +661,14 @@ public:
 int main(int argc, char **argv)
 {
     const Options options = parse(argc, argv);
+    // Every connection held open is a descriptor, and a login session's
+    // soft limit (1024) is below what a burst or a flood holds: take what
+    // the hard limit allows, as a server waiting in poll() does.
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (options.workers == 1) {
         LoadGenerator generator(options);
         generator.run();
