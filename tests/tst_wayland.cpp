@@ -89,6 +89,25 @@ void diesWithTheTest()
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
+// Gives a program the address of the test's own accessibility bus.
+void useBus(QProcess &process, AccessibilityBus &bus)
+{
+    QProcessEnvironment env = process.processEnvironment();
+    bus.prepareProgram(&env);
+    process.setProcessEnvironment(env);
+}
+
+// Each way a window's program is told to end: its two keys, and the
+// compositor closing the window.
+void addEndings(const char *column)
+{
+    QTest::addColumn<QByteArray>(column);
+
+    QTest::newRow("Esc") << QByteArray("key Esc");
+    QTest::newRow("Ctrl+Q") << QByteArray("key Ctrl+Q");
+    QTest::newRow("closed") << QByteArray("close");
+}
+
 } // namespace
 
 void tst_Wayland::initTestCase()
@@ -226,11 +245,7 @@ QByteArray tst_Wayland::logFor(const QByteArray &appId, int from)
 
 void tst_Wayland::serverStartsAndEnds_data()
 {
-    QTest::addColumn<QByteArray>("command");
-
-    QTest::newRow("Esc") << QByteArray("key Esc");
-    QTest::newRow("Ctrl+Q") << QByteArray("key Ctrl+Q");
-    QTest::newRow("closed") << QByteArray("close");
+    addEndings("command");
 }
 
 void tst_Wayland::serverStartsAndEnds()
@@ -269,9 +284,7 @@ void tst_Wayland::screenReaderNames()
     QVERIFY2(bus.start(&error), qPrintable(error));
     PreparedProcess server;
     prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
-    QProcessEnvironment env = server.processEnvironment();
-    bus.prepareProgram(&env);
-    server.setProcessEnvironment(env);
+    useBus(server, bus);
     Ending ending(server);
     server.start();
     QVERIFY(server.waitForStarted());
@@ -301,9 +314,7 @@ void tst_Wayland::screenReaderNames()
 
     PreparedProcess client;
     prepare(client, QStringLiteral(MOTLET_CLIENT_GUI_BINARY));
-    env = client.processEnvironment();
-    bus.prepareProgram(&env);
-    client.setProcessEnvironment(env);
+    useBus(client, bus);
     Ending clientEnding(client);
     client.start();
     QVERIFY(client.waitForStarted());
@@ -337,11 +348,7 @@ void tst_Wayland::screenReaderNames()
 
 void tst_Wayland::clientKeys_data()
 {
-    QTest::addColumn<QByteArray>("ending");
-
-    QTest::newRow("Esc") << QByteArray("key Esc");
-    QTest::newRow("Ctrl+Q") << QByteArray("key Ctrl+Q");
-    QTest::newRow("closed") << QByteArray("close");
+    addEndings("ending");
 }
 
 void tst_Wayland::clientKeys()
@@ -492,11 +499,8 @@ void tst_Wayland::descriptorLimits()
         QVERIFY2(bus.start(&error), qPrintable(error));
     PreparedProcess server;
     prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
-    if (sessionBus) {
-        QProcessEnvironment env = server.processEnvironment();
-        bus.prepareProgram(&env);
-        server.setProcessEnvironment(env);
-    }
+    if (sessionBus)
+        useBus(server, bus);
     // The standard three open and nothing else inherited.
     server.setPreparation([limit] {
         diesWithTheTest();
@@ -561,11 +565,8 @@ void tst_Wayland::listenFailureBox()
         QVERIFY2(bus.start(&error), qPrintable(error));
     PreparedProcess server;
     prepare(server, QStringLiteral(MOTLET_SERVER_BINARY));
-    if (sessionBus) {
-        QProcessEnvironment env = server.processEnvironment();
-        bus.prepareProgram(&env);
-        server.setProcessEnvironment(env);
-    }
+    if (sessionBus)
+        useBus(server, bus);
     // In a network namespace of its own, the program finds every port it
     // could be given already taken by two listeners that it inherits; the
     // compositor's socket is a file, which the namespace does not hide.
