@@ -87,6 +87,16 @@ int listeningDescriptor(quint16 port)
     return -1;
 }
 
+// The IPv4 loopback address at a port.
+sockaddr_in loopback(quint16 port)
+{
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
 } // namespace
 
 // Stands in for the C library's send() in this program, the server's code
@@ -437,10 +447,7 @@ void tst_Server::endOfStream()
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     QVERIFY(fd >= 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopback(port());
     // The system completes the handshake; the server accepts only once its
     // event loop runs, and by then anything sent here is waiting for it.
     QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
@@ -529,10 +536,7 @@ void tst_Server::clientThatStopsReadingIsLetGo()
     QVERIFY(fd >= 0);
     const int small = 2048;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopback(port());
     fillTheConnection = true;
     QElapsedTimer timer;
     timer.start();
@@ -565,10 +569,7 @@ void tst_Server::slowButSteadyReaderIsKept()
     QVERIFY(fd >= 0);
     const int small = 2048;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopback(port());
     trickleTheFrame = true;
     QElapsedTimer timer;
     timer.start();
@@ -629,10 +630,7 @@ void tst_Server::everyOutcomeFreesItsDescriptor()
         // Linger off: the close sends a reset before the server's event
         // loop runs, so the server's send() finds the client gone.
         const int leaver = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port());
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopback(port());
         QCOMPARE(::connect(leaver, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
         const linger abortive = { 1, 0 };
         QCOMPARE(::setsockopt(leaver, SOL_SOCKET, SO_LINGER, &abortive, sizeof(abortive)), 0);
@@ -657,10 +655,7 @@ void tst_Server::everyOutcomeFreesItsDescriptor()
     rlimit tight = saved;
     tight.rlim_cur = rlim_t(held + 1);
     QCOMPARE(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopback(port());
     const bool connected = client >= 0
         && ::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
     QByteArray received;
@@ -1012,10 +1007,7 @@ void tst_Server::brokenListeningSocket()
     int taker = -1;
     if (portTaken) {
         taker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(listenedOn);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopback(listenedOn);
         QCOMPARE(::bind(taker, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
         QCOMPARE(::listen(taker, 1), 0);
     }
@@ -1050,10 +1042,7 @@ void tst_Server::descriptorGivenBackServesTheNextAtOnce()
     QVERIFY(listener);
     listener->setRetryInterval(60000);
     std::vector<int> clients;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopback(port());
     for (int i = 0; i < 3; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         QVERIFY(fd >= 0);
