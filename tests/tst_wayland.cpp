@@ -424,6 +424,9 @@ void tst_Wayland::floodAtFewSpareDescriptors()
     QVERIFY(server.waitForStarted());
     const quint16 port = waitForPort(server);
     QVERIFY(port != 0);
+    // The program listens before its window is shown: the driver finds
+    // the window once it is on the screen, painted.
+    QTRY_VERIFY_WITH_TIMEOUT(logFor("net.motlet.MotletServer", serverLog).contains("attach(wl_buffer@"), 10000);
     QCOMPARE(drive(server, "resize 360 300"), QByteArray("ok"));
     QVERIFY(sayingIndexOf(fetch(port)) >= 0);
     const qint64 pid = server.processId();
