@@ -509,8 +509,16 @@ void tst_MotletServer::themeIndexIsNotKept()
         server.waitForFinished();
         return resident;
     };
-    const qint64 small = residentWithTheme(1);
-    const qint64 large = residentWithTheme(3000);
+    // What a window holds besides varies from run to run with when its
+    // paints come (a backing store is about a megabyte): the least of two
+    // runs is what each theme leaves for good.
+    const auto leastResident = [&](int directories) -> qint64 {
+        const qint64 first = residentWithTheme(directories);
+        const qint64 second = residentWithTheme(directories);
+        return first > 0 && second > 0 ? qMin(first, second) : -1;
+    };
+    const qint64 small = leastResident(1);
+    const qint64 large = leastResident(3000);
     QVERIFY(small > 0);
     QVERIFY(large > 0);
     QVERIFY2(large - small < 1024,
