@@ -12,9 +12,10 @@ class DriverPlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "motlettestdriver.json")
 
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    // The text after the driver's name in QT_QPA_GENERIC_PLUGINS (its
+    // options) says nothing to this driver.
+    QObject *create(const QString &key, const QString &) override
     {
-        Q_UNUSED(specification);
         if (key.compare(QLatin1String("motlettestdriver"), Qt::CaseInsensitive) != 0)
             return nullptr;
         return new TestDriver;
