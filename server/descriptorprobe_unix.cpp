@@ -7,15 +7,12 @@
 #include <cerrno>
 #include <climits>
 
-#ifdef Q_OS_UNIX
-#  include <fcntl.h>
-#  include <sys/resource.h>
-#  include <unistd.h>
-#endif
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-#ifdef Q_OS_UNIX
 // A new descriptor at the lowest free number, or -1 when none is free. Any
 // open descriptor can be duplicated; 0 may be closed, so a few are tried.
 int duplicateAny()
@@ -34,25 +31,19 @@ int asInt(rlim_t value)
 {
     return value == RLIM_INFINITY || value > rlim_t(INT_MAX) ? INT_MAX : int(value);
 }
-#endif
 
 } // namespace
 
 int DescriptorProbe::currentLimit()
 {
-#ifdef Q_OS_UNIX
     rlimit limit = {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return INT_MAX;
     return asInt(limit.rlim_cur);
-#else
-    return INT_MAX;
-#endif
 }
 
 int DescriptorProbe::raiseLimit()
 {
-#ifdef Q_OS_UNIX
     rlimit limit = {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return INT_MAX;
@@ -65,26 +56,18 @@ int DescriptorProbe::raiseLimit()
             limit = raised;
     }
     return asInt(limit.rlim_cur);
-#else
-    return INT_MAX;
-#endif
 }
 
 int DescriptorProbe::lowestFree()
 {
-#ifdef Q_OS_UNIX
     const int probe = duplicateAny();
     if (probe >= 0)
         ::close(probe);
     return probe;
-#else
-    return 0;
-#endif
 }
 
 int DescriptorProbe::countFree(int atMost)
 {
-#ifdef Q_OS_UNIX
     // Numbers above the lowest free one may be taken too (by descriptors
     // the program inherited, say): only taking them tells how many are free.
     QVarLengthArray<int, 64> taken;
@@ -97,7 +80,4 @@ int DescriptorProbe::countFree(int atMost)
     for (int fd : std::as_const(taken))
         ::close(fd);
     return int(taken.size());
-#else
-    return atMost;
-#endif
 }
